@@ -1,0 +1,43 @@
+#pragma once
+// Method references: the event slots of components. An event is a callable bound to an object,
+// "assigned" once set. Events bound from a stored form also carry the name of the root's method,
+// which the form writer stores.
+
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace classlib {
+
+class TObject;
+
+template <class... Args> class TEvent {
+public:
+    TEvent() = default;
+
+    // Binds a method of an object. The name is what a form file stores for this binding; bindings
+    // made in code usually have none and are then not written.
+    template <class T>
+    TEvent(T* object, void (T::*method)(Args...), std::string methodName = {})
+        : FCode([object, method](Args... args) { (object->*method)(std::forward<Args>(args)...); }),
+          FData(object), FMethodName(std::move(methodName)) {}
+
+    // Binds any callable, for handlers written as lambdas.
+    explicit TEvent(std::function<void(Args...)> code) : FCode(std::move(code)) {}
+
+    bool Assigned() const noexcept { return static_cast<bool>(FCode); }
+    void operator()(Args... args) const { FCode(std::forward<Args>(args)...); }
+
+    // The object the event is bound to, when it was bound to a method.
+    const void* Data() const noexcept { return FData; }
+    const std::string& MethodName() const noexcept { return FMethodName; }
+
+private:
+    std::function<void(Args...)> FCode;
+    const void* FData = nullptr;
+    std::string FMethodName;
+};
+
+using TNotifyEvent = TEvent<TObject*>;
+
+} // namespace classlib

@@ -1,0 +1,49 @@
+#pragma once
+// Objects that can be assigned to each other and stored in a form file.
+
+#include "classlib/Object.h"
+
+#include <functional>
+#include <string>
+
+namespace classlib {
+
+class TStream;
+class TPersistent;
+
+// What DefineProperties talks to while a form is read or written: the reader calls back the
+// read function of the property it is reading; the writer calls the write function when
+// hasData says the property is to be stored.
+class TFiler {
+public:
+    virtual ~TFiler() = default;
+    virtual void DefineBinaryProperty(const std::string& name,
+                                      const std::function<void(TStream&)>& readData,
+                                      const std::function<void(TStream&)>& writeData,
+                                      bool hasData) = 0;
+    // While writing a form that inherits from an ancestor: the ancestor's counterpart of the
+    // object being written. Null otherwise.
+    TPersistent* Ancestor() const { return FAncestor; }
+    void SetAncestor(TPersistent* ancestor) { FAncestor = ancestor; }
+
+private:
+    TPersistent* FAncestor = nullptr;
+};
+
+class TPersistent : public TObject {
+public:
+    static const TClassInfo& StaticClass();
+    const TClassInfo& ClassType() const override { return StaticClass(); }
+
+    // Copies the source into this object. The base asks the source to AssignTo this object and
+    // raises Exception for a null source.
+    virtual void Assign(TPersistent* source);
+    // Properties stored in a form besides the published ones (binary data, for instance).
+    virtual void DefineProperties(TFiler& filer);
+
+protected:
+    // The base raises Exception "Cannot assign a <source> to a <dest>".
+    virtual void AssignTo(TPersistent* dest);
+};
+
+} // namespace classlib

@@ -1,0 +1,33 @@
+#pragma once
+// Basic services of the class library: the base exception, integer helpers and ASCII text helpers.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace classlib {
+
+// The base exception of the class library. Every failure the library reports is one of these,
+// carrying a fixed English message.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+// number * numerator / denominator with a 64-bit intermediate product, rounded to the nearest
+// integer with an exact half going away from zero. Returns -1 when the denominator is 0 or the
+// result does not fit into 32 bits, as the classic platform call does.
+std::int32_t MulDiv(std::int32_t number, std::int32_t numerator, std::int32_t denominator);
+
+// Upper-cases ASCII letters a to z only; every other byte stays as it is.
+std::string AsciiUpperCase(std::string_view text);
+
+// Converts a whole text to a signed 32-bit integer. Leading blanks are allowed, then either an
+// optional sign and decimal digits, or '$' and hexadecimal digits (at most 32 bits, taken as the
+// signed integer with those bits). Anything else, trailing blanks included, fails.
+std::optional<std::int32_t> TryStrToInt(std::string_view text);
+
+} // namespace classlib

@@ -1,0 +1,57 @@
+#pragma once
+// Threads: a body run on a thread of its own, and the hand-over of a call to the UI thread.
+
+#include "classlib/Object.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stop_token>
+
+class QObject;
+
+namespace classlib {
+
+class TThread : public TObject {
+public:
+    // The stop source lets an outside owner terminate the thread (a copy shares its state).
+    explicit TThread(std::stop_source stop = {});
+    // A thread that is not FreeOnTerminate is waited for here.
+    ~TThread() override;
+
+    // Begins Execute on a new thread. A derived constructor calls it once it is complete.
+    void Start();
+    // Asks the body to stop. Synchronize calls of this thread that wait give up at once.
+    void Terminate() { FStop.request_stop(); }
+    bool Terminated() const { return FStop.stop_requested(); }
+    std::stop_token StopToken() const { return FStop.get_token(); }
+    // Waits until Execute has returned. Not for FreeOnTerminate threads.
+    void WaitFor();
+
+    // When True, the thread object deletes itself once Execute has returned; nobody may keep
+    // it. Set it before Start.
+    bool FreeOnTerminate = false;
+
+    // Runs the call on the UI thread and waits until it has finished. On the UI thread it runs
+    // at once. The wait ends without the call when the calling TThread is terminated before the
+    // call has begun, or when the context object is destroyed first. Returns whether it ran.
+    static bool Synchronize(QObject* context, std::function<void()> call);
+    static bool IsUiThread();
+    // The stop token of the TThread running the caller; a token that never stops elsewhere.
+    static std::stop_token CurrentStopToken();
+
+    // Waits up to the time-out for every FreeOnTerminate thread to end; returns whether they did.
+    static bool WaitForDetached(std::chrono::milliseconds timeout);
+
+protected:
+    virtual void Execute() = 0;
+
+private:
+    void Run();
+
+    std::stop_source FStop;
+    struct TState;
+    std::unique_ptr<TState> FState;
+};
+
+} // namespace classlib

@@ -1,0 +1,237 @@
+#pragma once
+// Published properties: what the form reader and writer may get and set by name. A property is
+// described once, next to its class, with the getter and setter the class already has.
+
+#include "classlib/Events.h"
+#include "classlib/Object.h"
+#include "classlib/SysUtils.h"
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace classlib {
+
+class TPersistent;
+class TComponent;
+
+enum class TPropKind { Integer, Boolean, String, Enumeration, Set, Strings, Class, Method };
+
+// An enumeration's identifiers, indexed by ordinal.
+struct TEnumInfo {
+    std::string TypeName;
+    std::vector<std::string> Names;
+    std::optional<int> OrdinalOf(std::string_view name) const; // ASCII case-insensitive
+};
+
+// Specialise for each published enumeration: static const TEnumInfo& Info().
+template <class E> struct TEnumTraits;
+
+struct TIdent {
+    std::string Name;
+    bool operator==(const TIdent&) const = default;
+};
+struct TSetValue {
+    std::vector<std::string> Names;
+    bool operator==(const TSetValue&) const = default;
+};
+struct TStringsValue {
+    std::vector<std::string> Items;
+    bool operator==(const TStringsValue&) const = default;
+};
+// The value of a simple property as the form format carries it. Enumerations are identifiers.
+using TValue = std::variant<std::int64_t, bool, std::string, TIdent, TSetValue, TStringsValue>;
+
+struct TPropInfo {
+    std::string Name;
+    TPropKind Kind = TPropKind::Integer;
+    const TEnumInfo* Enum = nullptr; // Enumeration and Set
+
+    // Simple kinds.
+    std::function<TValue(const TObject&)> Get;
+    std::function<void(TObject&, const TValue&)> Set; // raises Exception on a value out of range
+
+    // Class kind: the nested persistent object itself, whose own properties are stored dotted.
+    std::function<TPersistent*(TObject&)> GetObject;
+
+    // Method kind: the stored method name ("" when unassigned or bound in code), and binding by
+    // the name of a method that the root component publishes.
+    std::function<std::string(const TObject&)> GetMethodName;
+    std::function<void(TObject&, const TComponent& root, const std::string& method)> SetMethod;
+
+    // Written when the value differs from the default; a property without one is always written.
+    std::optional<TValue> Default;
+    // An extra storage rule; a property is written only when this (if set) says so.
+    std::function<bool(const TObject&)> Stored;
+};
+
+namespace detail {
+
+template <class T> struct TPropTraits;
+
+template <class T>
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct TPropTraits<T> {
+    static constexpr TPropKind Kind = TPropKind::Integer;
+    static const TEnumInfo* Enum() { return nullptr; }
+    static TValue ToValue(T v) { return static_cast<std::int64_t>(v); }
+    static T FromValue(const TValue& value) {
+        const auto* n = std::get_if<std::int64_t>(&value);
+        if (!n)
+            throw Exception("Integer value expected");
+        if (*n < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+            (*n > 0 && static_cast<std::uint64_t>(*n) > std::numeric_limits<T>::max()))
+            throw Exception("Value " + std::to_string(*n) + " out of range");
+        return static_cast<T>(*n);
+    }
+};
+
+template <> struct TPropTraits<bool> {
+    static constexpr TPropKind Kind = TPropKind::Boolean;
+    static const TEnumInfo* Enum() { return nullptr; }
+    static TValue ToValue(bool v) { return v; }
+    static bool FromValue(const TValue& value) {
+        const auto* b = std::get_if<bool>(&value);
+        if (!b)
+            throw Exception("Boolean value expected");
+        return *b;
+    }
+};
+
+template <> struct TPropTraits<std::string> {
+    static constexpr TPropKind Kind = TPropKind::String;
+    static const TEnumInfo* Enum() { return nullptr; }
+    static TValue ToValue(const std::string& v) { return v; }
+    static std::string FromValue(const TValue& value) {
+        const auto* s = std::get_if<std::string>(&value);
+        if (!s)
+            throw Exception("String value expected");
+        return *s;
+    }
+};
+
+template <> struct TPropTraits<std::vector<std::string>> {
+    static constexpr TPropKind Kind = TPropKind::Strings;
+    static const TEnumInfo* Enum() { return nullptr; }
+    static TValue ToValue(const std::vector<std::string>& v) { return TStringsValue{v}; }
+    static std::vector<std::string> FromValue(const TValue& value) {
+        const auto* s = std::get_if<TStringsValue>(&value);
+        if (!s)
+            throw Exception("String list expected");
+        return s->Items;
+    }
+};
+
+template <class E>
+requires std::is_enum_v<E>
+struct TPropTraits<E> {
+    static constexpr TPropKind Kind = TPropKind::Enumeration;
+    static const TEnumInfo* Enum() { return &TEnumTraits<E>::Info(); }
+    static TValue ToValue(E v) {
+        const auto& names = TEnumTraits<E>::Info().Names;
+        const auto ordinal = static_cast<std::size_t>(v);
+        return TIdent{ordinal < names.size() ? names[ordinal] : std::to_string(ordinal)};
+    }
+    static E FromValue(const TValue& value) {
+        const auto* id = std::get_if<TIdent>(&value);
+        if (!id)
+            throw Exception("Identifier of " + TEnumTraits<E>::Info().TypeName + " expected");
+        const auto ordinal = TEnumTraits<E>::Info().OrdinalOf(id->Name);
+        if (!ordinal)
+            throw Exception("Invalid property value " + id->Name + " for " +
+                            TEnumTraits<E>::Info().TypeName);
+        return static_cast<E>(*ordinal);
+    }
+};
+
+template <class E> struct TPropTraits<std::set<E>> {
+    static constexpr TPropKind Kind = TPropKind::Set;
+    static const TEnumInfo* Enum() { return &TEnumTraits<E>::Info(); }
+    static TValue ToValue(const std::set<E>& v) {
+        TSetValue set;
+        for (E e : v)
+            set.Names.push_back(std::get<TIdent>(TPropTraits<E>::ToValue(e)).Name);
+        return set;
+    }
+    static std::set<E> FromValue(const TValue& value) {
+        const auto* s = std::get_if<TSetValue>(&value);
+        if (!s)
+            throw Exception("Set of " + TEnumTraits<E>::Info().TypeName + " expected");
+        std::set<E> result;
+        for (const auto& name : s->Names)
+            result.insert(TPropTraits<E>::FromValue(TIdent{name}));
+        return result;
+    }
+};
+
+} // namespace detail
+
+// A property with a getter and a setter of the class.
+template <class C, class T, class G, class S>
+TPropInfo MakeProp(std::string name, G getter, S setter, std::optional<T> defaultValue = {}) {
+    using Traits = detail::TPropTraits<T>;
+    TPropInfo info;
+    info.Name = std::move(name);
+    info.Kind = Traits::Kind;
+    info.Enum = Traits::Enum();
+    info.Get = [getter](const TObject& o) {
+        return Traits::ToValue(std::invoke(getter, static_cast<const C&>(o)));
+    };
+    info.Set = [setter](TObject& o, const TValue& v) {
+        std::invoke(setter, static_cast<C&>(o), Traits::FromValue(v));
+    };
+    if (defaultValue)
+        info.Default = Traits::ToValue(*defaultValue);
+    return info;
+}
+
+// A property that reads and writes a field directly.
+template <class C, class T>
+TPropInfo MakeFieldProp(std::string name, T C::*field, std::optional<T> defaultValue = {}) {
+    return MakeProp<C, T>(
+        std::move(name), [field](const C& c) -> T { return c.*field; },
+        [field](C& c, T v) { c.*field = std::move(v); }, std::move(defaultValue));
+}
+
+// A nested persistent object, stored as dotted properties.
+template <class C, class T, class G> TPropInfo MakeObjectProp(std::string name, G getter) {
+    TPropInfo info;
+    info.Name = std::move(name);
+    info.Kind = TPropKind::Class;
+    info.GetObject = [getter](TObject& o) -> TPersistent* {
+        return std::invoke(getter, static_cast<C&>(o));
+    };
+    return info;
+}
+
+// Finds a method that the root publishes, with the event's signature. Raises Exception when the
+// root has no such method or it has another signature.
+const std::any& FindRootMethod(const TComponent& root, const std::string& method);
+
+// An event property on an event field.
+template <class C, class... Args>
+TPropInfo MakeEventProp(std::string name, TEvent<Args...> C::*field) {
+    TPropInfo info;
+    info.Name = name;
+    info.Kind = TPropKind::Method;
+    info.GetMethodName = [field](const TObject& o) {
+        const auto& event = static_cast<const C&>(o).*field;
+        return event.Assigned() ? event.MethodName() : std::string();
+    };
+    info.SetMethod = [field, name](TObject& o, const TComponent& root, const std::string& method) {
+        const std::any& entry = FindRootMethod(root, method);
+        const auto* event = std::any_cast<TEvent<Args...>>(&entry);
+        if (!event)
+            throw Exception("Method " + method + " does not match the type of " + name);
+        static_cast<C&>(o).*field = *event;
+    };
+    return info;
+}
+
+} // namespace classlib

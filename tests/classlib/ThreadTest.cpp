@@ -1,0 +1,99 @@
+#include "classlib/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+using classlib::TThread;
+
+namespace {
+
+class TLambdaThread : public TThread {
+public:
+    explicit TLambdaThread(std::function<void()> body, std::stop_source stop = {})
+        : TThread(std::move(stop)), FBody(std::move(body)) {}
+
+protected:
+    void Execute() override { FBody(); }
+
+private:
+    std::function<void()> FBody;
+};
+
+// Runs the UI event loop until the condition holds (or a generous bound passes).
+template <class F> bool ProcessEventsUntil(F condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+} // namespace
+
+TEST(ThreadTest, SynchronizeRunsCallsOnTheUiThreadInOrder) {
+    std::vector<int> order;
+    std::vector<bool> onUi;
+    std::atomic<bool> finished{false};
+    TLambdaThread thread([&] {
+        for (int i = 0; i < 20; ++i)
+            TThread::Synchronize(nullptr, [&, i] {
+                order.push_back(i);
+                onUi.push_back(TThread::IsUiThread());
+            });
+        finished = true;
+    });
+    thread.Start();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return finished.load(); }));
+    thread.WaitFor();
+    ASSERT_EQ(order.size(), 20u);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(order[i], i);
+        EXPECT_TRUE(onUi[i]);
+    }
+}
+
+TEST(ThreadTest, TerminatedThreadStopsWaitingForThePendingCall) {
+    std::stop_source stop;
+    std::atomic<bool> ran{false};
+    std::atomic<int> result{-1};
+    TLambdaThread thread(
+        [&] { result = TThread::Synchronize(nullptr, [&] { ran = true; }) ? 1 : 0; }, stop);
+    thread.Start();
+    // The UI thread does not process events, as when it is busy destroying a window.
+    stop.request_stop();
+    thread.WaitFor();
+    EXPECT_EQ(result, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+}
+
+TEST(ThreadTest, DestroyedContextReleasesTheWaitingThread) {
+    auto context = std::make_unique<QObject>();
+    std::atomic<int> result{-1};
+    TLambdaThread thread([&] { result = TThread::Synchronize(context.get(), [] {}) ? 1 : 0; });
+    thread.Start();
+    // Give the worker ample time to queue its call, then delete the receiver unprocessed.
+    QThread::msleep(200);
+    context.reset();
+    thread.WaitFor();
+    EXPECT_EQ(result, 0);
+}
+
+TEST(ThreadTest, FreeOnTerminateThreadsDeleteThemselves) {
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 10; ++i) {
+        auto* thread = new TLambdaThread([&] { ++ran; });
+        thread->FreeOnTerminate = true;
+        thread->Start();
+    }
+    EXPECT_TRUE(TThread::WaitForDetached(std::chrono::seconds(10)));
+    EXPECT_EQ(ran, 10);
+}
