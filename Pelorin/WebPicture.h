@@ -1,0 +1,101 @@
+#pragma once
+// TWebPicture: the encoded bytes of one image, their decoded picture, its size in device pixels,
+// drawing into any rectangle, loading from streams, files, resources and http URLs, and the
+// binary form property "Data".
+//
+// Threads: the held bytes, Empty and the decoded picture change together under one mutex that
+// drawing, the size queries and every loader take briefly, so painting never sees a half-replaced
+// picture. An http download runs on a worker thread of its own and raises the download events
+// and OnChange there.
+
+#include "Pelorin/DownloadEvents.h"
+
+#include "classlib/Graphics.h"
+#include "classlib/PictureService.h"
+#include "classlib/Streams.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+class TDownloadLink;
+
+class TWebPicture : public classlib::TGraphic {
+public:
+    TWebPicture();
+    // Does not wait for anything: a running download is cancelled and detached.
+    ~TWebPicture() override;
+
+    static const classlib::TClassInfo& StaticClass();
+    const classlib::TClassInfo& ClassType() const override { return StaticClass(); }
+
+    void Assign(classlib::TPersistent* source) override;
+    void LoadFromStream(classlib::TStream* stream) override;
+    void SaveToStream(classlib::TStream* stream) override;
+    // Never raises: on any failure the picture reports itself Empty.
+    void LoadFromFile(const std::string& fileName) override;
+    // Loads a raw-data resource of the module; does nothing when the module has none of that name.
+    void LoadFromResourceName(const classlib::TResourceModule& module, const std::string& name);
+    void LoadFromClipboardFormat(classlib::TClipboardFormat format, classlib::TClipboardHandle data,
+                                 classlib::TPaletteHandle palette) override;
+    void SaveToClipboardFormat(classlib::TClipboardFormat& format, classlib::TClipboardHandle& data,
+                               classlib::TPaletteHandle& palette) override;
+    void SetHeight(int value) override;
+    void SetWidth(int value) override;
+
+    // The location: "RES://name", "FILE://path", or any other text as an http URL that a worker
+    // thread downloads. Write-only. Called on the UI thread.
+    void SetURL(const std::string& Value);
+
+    bool Stretch() const { return FStretch; }
+    void SetStretch(bool value) { FStretch = value; }
+
+    // The download events; see TDownloadLink for the thread they run on.
+    TDownloadErrorEvent OnDownLoadError;
+    TDownloadCompleteEvent OnDownLoadComplete;
+    TDownloadCancelEvent OnDownLoadCancel;
+    TDownloadProgressEvent OnDownLoadProgress;
+
+    // Device pixels per logical inch used by Width and Height; 96 until the control sets them.
+    std::int32_t FLogPixX = 96;
+    std::int32_t FLogPixY = 96;
+    // True from the start of an http download until its worker has finished. Read-only for users.
+    std::atomic<bool> FThreadBusy{false};
+
+    // Fetches the picture's URL into it on the calling (worker) thread, reaching the picture only
+    // through the link, and always ends by clearing FThreadBusy while the picture is attached.
+    static void DownloadImage(TDownloadLink& link);
+    void DoDownloadError(const std::string& err);
+    void DoDownloadProgress(std::uint32_t dwSize, std::uint32_t dwTotSize);
+    void DoDownloadCancel(bool& Cancel);
+
+    // The hand-over of a finished download: decode outside any lock with DecodePicture, then
+    // install bytes and decoded picture here in one step. Raises OnChange afterwards.
+    void InstallDecoded(std::vector<std::uint8_t>&& bytes,
+                        std::shared_ptr<const classlib::TDecodedPicture> decoded);
+
+protected:
+    void Draw(classlib::TCanvas& canvas, const classlib::TRect& rect) override;
+    bool GetEmpty() const override;
+    int GetHeight() const override;
+    int GetWidth() const override;
+    void ReadData(classlib::TStream* stream) override;
+    void WriteData(classlib::TStream* stream) override;
+    // Decodes the held bytes into the decoded picture; raises Exception on failure.
+    void LoadPicture();
+
+private:
+    // Fields in the order of the picture's record.
+    std::unique_ptr<classlib::TMemoryStream> FDataStream;
+    bool FIsEmpty = true;
+    bool FStretch = false;
+    std::shared_ptr<const classlib::TDecodedPicture> FIPicture;
+    std::string FURL;
+
+    mutable std::mutex FLock; // guards FDataStream, FIsEmpty and FIPicture
+    std::shared_ptr<TDownloadLink> FDownload;
+};
