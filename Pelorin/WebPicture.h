@@ -98,4 +98,12 @@ private:
 
     mutable std::mutex FLock; // guards FDataStream, FIsEmpty and FIPicture
     std::shared_ptr<TDownloadLink> FDownload;
+
+    // Decodes the bytes outside the lock, then holds them with the result. On a failure the
+    // bytes are still held, the decoded picture is dropped (kept when memory ran out) and the
+    // exception goes on.
+    void LoadBytes(std::vector<std::uint8_t>&& bytes);
+    // Takes the bytes, clears Empty and, when asked, replaces the decoded picture, in one step.
+    void Hold(std::vector<std::uint8_t>&& bytes,
+              std::shared_ptr<const classlib::TDecodedPicture> decoded, bool replacePicture);
 };

@@ -1,0 +1,216 @@
+#include "Pelorin/WebPicture.h"
+
+#include "Pelorin/DownloadLink.h"
+
+#include "classlib/Component.h"
+#include "classlib/SysUtils.h"
+#include "classlib/TypInfo.h"
+
+#include <exception>
+
+using namespace classlib;
+
+namespace {
+
+const char* const kOutOfMemory = "Could not allocate memory for image";
+
+// When memory runs out the bytes may well be fine, so the picture drawn so far stays.
+bool KeepsPreviousPicture(const Exception& e) {
+    return e.Message() == kOutOfMemory;
+}
+
+void RaiseOnChange(TWebPicture& picture) {
+    if (picture.OnChange.Assigned())
+        picture.OnChange(&picture);
+}
+
+// All bytes of the stream from its first, wherever it stands, without copying them twice.
+std::vector<std::uint8_t> ReadAll(TStream& stream) {
+    TMemoryStream bytes;
+    bytes.LoadFromStream(stream);
+    return bytes.Release();
+}
+
+const bool kRegistered = (RegisterClass(TWebPicture::StaticClass()), true);
+
+} // namespace
+
+TWebPicture::TWebPicture() : FDataStream(std::make_unique<TMemoryStream>()) {
+    static_cast<void>(kRegistered);
+}
+
+TWebPicture::~TWebPicture() {
+    if (FDownload)
+        FDownload->Detach();
+}
+
+const TClassInfo& TWebPicture::StaticClass() {
+    static const TClassInfo info{
+        "TWebPicture",
+        &TGraphic::StaticClass(),
+        {
+            // No default: a form always stores it.
+            MakeProp<TWebPicture, bool>("Stretch", &TWebPicture::Stretch, &TWebPicture::SetStretch),
+            MakeEventProp<TWebPicture>("OnDownLoadError", &TWebPicture::OnDownLoadError),
+            MakeEventProp<TWebPicture>("OnDownLoadComplete", &TWebPicture::OnDownLoadComplete),
+            MakeEventProp<TWebPicture>("OnDownLoadCancel", &TWebPicture::OnDownLoadCancel),
+            MakeEventProp<TWebPicture>("OnDownLoadProgress", &TWebPicture::OnDownLoadProgress),
+        },
+        {}};
+    return info;
+}
+
+void TWebPicture::Hold(std::vector<std::uint8_t>&& bytes,
+                       std::shared_ptr<const TDecodedPicture> decoded, bool replacePicture) {
+    std::lock_guard lock(FLock);
+    FDataStream->Adopt(std::move(bytes));
+    FIsEmpty = false;
+    if (replacePicture)
+        FIPicture = std::move(decoded);
+}
+
+void TWebPicture::LoadBytes(std::vector<std::uint8_t>&& bytes) {
+    std::shared_ptr<const TDecodedPicture> decoded;
+    std::exception_ptr failure;
+    bool keepPrevious = false;
+    try {
+        decoded = DecodePicture(bytes);
+    } catch (const Exception& e) {
+        failure = std::current_exception();
+        keepPrevious = KeepsPreviousPicture(e);
+    }
+    Hold(std::move(bytes), std::move(decoded), !keepPrevious);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TWebPicture::InstallDecoded(std::vector<std::uint8_t>&& bytes,
+                                 std::shared_ptr<const TDecodedPicture> decoded) {
+    Hold(std::move(bytes), std::move(decoded), true);
+    RaiseOnChange(*this);
+}
+
+void TWebPicture::LoadPicture() {
+    // The held bytes are decoded where they are, so they must not move meanwhile.
+    std::lock_guard lock(FLock);
+    try {
+        FIPicture = DecodePicture(FDataStream->Bytes());
+    } catch (const Exception& e) {
+        if (!KeepsPreviousPicture(e))
+            FIPicture.reset();
+        throw;
+    }
+}
+
+void TWebPicture::Assign(TPersistent* source) {
+    {
+        std::lock_guard lock(FLock);
+        FIsEmpty = true;
+        FIPicture.reset();
+        if (!source)
+            FDataStream->Clear();
+    }
+    if (source == this) {
+        {
+            std::lock_guard lock(FLock);
+            FIsEmpty = false;
+        }
+        LoadPicture();
+        RaiseOnChange(*this);
+    } else if (source && source->InheritsFrom(StaticClass())) {
+        auto& other = static_cast<TWebPicture&>(*source);
+        std::vector<std::uint8_t> bytes;
+        {
+            std::lock_guard lock(other.FLock);
+            const auto held = other.FDataStream->Bytes();
+            bytes.assign(held.begin(), held.end());
+        }
+        LoadBytes(std::move(bytes));
+        RaiseOnChange(*this);
+    }
+    // Any other class: the picture stays empty, its bytes as they were.
+}
+
+void TWebPicture::LoadFromStream(TStream* stream) {
+    if (!stream)
+        return;
+    LoadBytes(ReadAll(*stream));
+    RaiseOnChange(*this);
+}
+
+void TWebPicture::ReadData(TStream* stream) {
+    if (!stream)
+        return;
+    LoadBytes(ReadAll(*stream));
+}
+
+void TWebPicture::LoadFromFile(const std::string& fileName) {
+    try {
+        TMemoryStream file;
+        file.LoadFromFile(fileName);
+        LoadBytes(file.Release());
+        RaiseOnChange(*this);
+    } catch (...) {
+        // A file location reports its failure only through Empty.
+        std::lock_guard lock(FLock);
+        FIsEmpty = true;
+    }
+}
+
+void TWebPicture::LoadFromResourceName(const TResourceModule& module, const std::string& name) {
+    if (!module.FindResource(name))
+        return;
+    TResourceStream resource(module, name);
+    LoadFromStream(&resource);
+}
+
+void TWebPicture::SaveToStream(TStream* stream) {
+    if (!stream)
+        return;
+    std::lock_guard lock(FLock);
+    const auto bytes = FDataStream->Bytes();
+    stream->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+void TWebPicture::WriteData(TStream* stream) {
+    TWebPicture::SaveToStream(stream);
+}
+
+void TWebPicture::LoadFromClipboardFormat(TClipboardFormat, TClipboardHandle, TPaletteHandle) {}
+
+void TWebPicture::SaveToClipboardFormat(TClipboardFormat&, TClipboardHandle&, TPaletteHandle&) {}
+
+void TWebPicture::SetHeight(int) {}
+
+void TWebPicture::SetWidth(int) {}
+
+bool TWebPicture::GetEmpty() const {
+    std::lock_guard lock(FLock);
+    return FIsEmpty;
+}
+
+int TWebPicture::GetWidth() const {
+    std::lock_guard lock(FLock);
+    return FIPicture ? MulDiv(FIPicture->HimetricWidth(), FLogPixX, 2540) : 0;
+}
+
+int TWebPicture::GetHeight() const {
+    std::lock_guard lock(FLock);
+    return FIPicture ? MulDiv(FIPicture->HimetricHeight(), FLogPixY, 2540) : 0;
+}
+
+void TWebPicture::Draw(TCanvas& canvas, const TRect& rect) {
+    if (GetEmpty() || !canvas.Handle())
+        return;
+    std::shared_ptr<const TDecodedPicture> picture;
+    {
+        std::lock_guard lock(FLock);
+        picture = FIPicture;
+    }
+    if (!picture)
+        return;
+    // Rendering runs outside the lock: the decoded picture is immutable and shared.
+    picture->Render(*canvas.Handle(), rect.Left, rect.Bottom, rect.Right - rect.Left,
+                    -(rect.Bottom - rect.Top), 0, 0, picture->HimetricWidth(),
+                    picture->HimetricHeight(), rect);
+}

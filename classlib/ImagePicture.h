@@ -1,0 +1,44 @@
+#pragma once
+// The decoded picture of a pixel image: its size in HIMETRIC at 96 pixels per inch, and drawing
+// of any part of it, smoothly scaled, with the last scaled results kept for repeated paints.
+
+#include "classlib/PictureService.h"
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <mutex>
+#include <vector>
+
+namespace classlib {
+
+class TImagePicture final : public TDecodedPicture {
+public:
+    explicit TImagePicture(QImage image);
+
+    std::int32_t HimetricWidth() const override { return FHimetricWidth; }
+    std::int32_t HimetricHeight() const override { return FHimetricHeight; }
+    void Render(QPainter& painter, int x, int y, int cx, int cy, std::int32_t xSrc,
+                std::int32_t ySrc, std::int32_t cxSrc, std::int32_t cySrc,
+                const TRect& bounds) const override;
+
+    const QImage& Image() const { return FImage; }
+
+private:
+    struct TScaled {
+        QRect Part;
+        QSize Size;
+        QImage Image;
+    };
+    // The part scaled to size, from the cache or made and kept there.
+    QImage Scaled(const QRect& part, const QSize& size) const;
+
+    const QImage FImage;
+    const std::int32_t FHimetricWidth;
+    const std::int32_t FHimetricHeight;
+    mutable std::mutex FCacheLock;       // Render runs on any thread; the picture is shared
+    mutable std::vector<TScaled> FCache; // most recently used first
+};
+
+} // namespace classlib

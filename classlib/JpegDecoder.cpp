@@ -1,0 +1,93 @@
+#include "classlib/JpegDecoder.h"
+
+#include "classlib/PixelBuffer.h"
+#include "classlib/SysUtils.h"
+
+#include <turbojpeg.h>
+
+#include <memory>
+
+namespace classlib {
+
+namespace {
+
+[[noreturn]] void InvalidFormat() {
+    throw Exception("Could not load image. Invalid format");
+}
+
+struct HandleCloser {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using TjHandle = std::unique_ptr<void, HandleCloser>;
+
+// Photoshop writes CMYK JPEGs with inverted ink values and marks them with an "Adobe" APP14
+// segment; TurboJPEG hands the stored values through unchanged, so the marker decides the sense.
+bool HasAdobeMarker(std::span<const std::uint8_t> bytes) {
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size() && bytes[at] == 0xFF) {
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == 0xDA) // start of scan: the header segments are over
+            return false;
+        const std::size_t length = std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        if (marker == 0xEE && length >= 7 && at + 9 <= bytes.size() &&
+            std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + 9), "Adobe"))
+            return true;
+        at += 2 + length;
+    }
+    return false;
+}
+
+// Turns CMYK pixels into RGB32 in place (both are four bytes a pixel).
+void CmykToRgb(QImage& image, bool inverted) {
+    for (int y = 0; y < image.height(); ++y) {
+        auto* pixel = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const auto* cmyk = reinterpret_cast<const std::uint8_t*>(pixel);
+        for (int x = 0; x < image.width(); ++x, cmyk += 4) {
+            // Stored inverted, the values are already the light left by each ink.
+            const int c = inverted ? cmyk[0] : 255 - cmyk[0];
+            const int m = inverted ? cmyk[1] : 255 - cmyk[1];
+            const int yy = inverted ? cmyk[2] : 255 - cmyk[2];
+            const int k = inverted ? cmyk[3] : 255 - cmyk[3];
+            pixel[x] = qRgb(c * k / 255, m * k / 255, yy * k / 255);
+        }
+    }
+}
+
+} // namespace
+
+bool IsJpeg(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+QImage DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels) {
+    TjHandle handle(tjInitDecompress());
+    if (!handle)
+        throw Exception("Could not allocate memory for image");
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colorspace = 0;
+    if (tjDecompressHeader3(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
+                            &width, &height, &subsampling, &colorspace) != 0 ||
+        width <= 0 || height <= 0)
+        InvalidFormat();
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > limitPixels)
+        throw Exception("Could not allocate memory for image");
+
+    const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "TJPF_BGRX is RGB32 on little-endian only");
+    QImage image = AllocateImage(width, height, QImage::Format_RGB32);
+    // A hostile progressive file can carry endless scans; TJFLAG_LIMITSCANS refuses it.
+    const int flags = TJFLAG_LIMITSCANS;
+    if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
+                      image.bits(), width, static_cast<int>(image.bytesPerLine()), height,
+                      cmyk ? TJPF_CMYK : TJPF_BGRX, flags) != 0 &&
+        tjGetErrorCode(handle.get()) != TJERR_WARNING)
+        InvalidFormat();
+    if (cmyk)
+        CmykToRgb(image, HasAdobeMarker(bytes));
+    return image;
+}
+
+} // namespace classlib

@@ -1,0 +1,19 @@
+#pragma once
+// JPEG decoding through TurboJPEG, straight into the pixel layout that painting uses.
+
+#include <QImage>
+
+#include <cstdint>
+#include <span>
+
+namespace classlib {
+
+// Whether the bytes start with the JPEG signature.
+bool IsJpeg(std::span<const std::uint8_t> bytes);
+
+// Decodes a JPEG into an RGB32 image. A damaged or truncated file that still yields pixels gives
+// them; only fatal errors raise Exception "Could not load image. Invalid format". Images of more
+// than limitPixels pixels raise "Could not allocate memory for image" before any allocation.
+QImage DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels);
+
+} // namespace classlib

@@ -1,0 +1,13 @@
+#pragma once
+// Pixel memory for decoded images. Large images get 2 MiB-aligned blocks advised for huge pages:
+// touching fresh memory page by page costs more than decoding into it.
+
+#include <QImage>
+
+namespace classlib {
+
+// A width x height image of the format whose pixels are uninitialised. Raises Exception
+// "Could not allocate memory for image" when the memory cannot be had.
+QImage AllocateImage(int width, int height, QImage::Format format);
+
+} // namespace classlib

@@ -1,0 +1,18 @@
+#pragma once
+// Decoding of the formats Qt's image readers know (PNG, GIF, BMP, ICO; WebP and TIFF with Qt's
+// plugins) from bytes in memory, read where they are.
+
+#include <QImage>
+
+#include <cstdint>
+#include <span>
+
+namespace classlib {
+
+// Decodes the first image of the bytes into RGB32, or premultiplied ARGB32 when it has alpha.
+// Raises Exception "Could not load image. Invalid format" for bytes no reader accepts, and
+// "Could not allocate memory for image" for images of more than limitPixels pixels, refused from
+// the header before their pixels are read.
+QImage DecodeWithQt(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels);
+
+} // namespace classlib

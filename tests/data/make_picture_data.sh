@@ -1,0 +1,45 @@
+#!/bin/sh
+# Makes the small images the picture and decoder tests read. Needs ImageMagick and Python 3.
+set -eu
+cd "$(dirname "$0")"
+
+# Quadrants red, green / blue, white: orientation shows in every corner.
+quadrants() {
+    convert -size "$1" xc:red -size "$1" xc:lime +append \
+            \( -size "$1" xc:blue -size "$1" xc:white +append \) -append +repage "$2"
+}
+quadrants 16x8 quadrants.png
+convert quadrants.png -quality 95 -sampling-factor 2x2 baseline.jpg
+convert quadrants.png -quality 95 -interlace Plane progressive.jpg
+convert quadrants.png -quality 95 -sampling-factor 1x1 yuv444.jpg
+convert quadrants.png -quality 95 -colorspace Gray grayscale.jpg
+convert quadrants.png -quality 95 -colorspace CMYK cmyk.jpg
+convert -size 1x1 xc:red one-pixel.jpg
+convert -size 5x10 xc:navy five-by-ten.png
+convert quadrants.png -define bmp:format=bmp3 quadrants.bmp
+# Two frames: the first one (red) is the picture.
+convert -delay 10 -size 8x8 xc:red xc:blue two-frames.gif
+convert -size 16x16 xc:none -fill red -draw "rectangle 0,0 7,15" half-transparent.png
+
+# A JPEG large enough that cutting it leaves a partial scan.
+convert -seed 1 -size 64x64 plasma: -quality 90 noise.jpg
+head -c $(($(wc -c < noise.jpg) / 2)) noise.jpg > truncated.jpg
+rm noise.jpg
+printf '\377\330\377\340 this is not a JPEG stream at all' > corrupt.jpg
+: > empty.bin
+printf 'This text file is not an image.\n' > not-an-image.txt
+
+python3 - <<'PY'
+import struct, zlib
+# A PNG whose header claims 65535 x 65535 pixels: must be refused before decoding.
+ihdr = struct.pack(">IIBBBBB", 65535, 65535, 8, 2, 0, 0, 0)
+chunk = lambda kind, data: struct.pack(">I", len(data)) + kind + data + \
+    struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+open("huge-header.png", "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) +
+                                    chunk(b"IDAT", zlib.compress(b"\0" * 16)) + chunk(b"IEND", b""))
+# The baseline JPEG with its frame header claiming 60000 x 60000 pixels.
+data = bytearray(open("baseline.jpg", "rb").read())
+sof = data.index(b"\xff\xc0")
+data[sof + 5:sof + 9] = struct.pack(">HH", 60000, 60000)
+open("huge-header.jpg", "wb").write(data)
+PY
