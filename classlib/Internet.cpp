@@ -1,0 +1,278 @@
+#include "classlib/Internet.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace classlib {
+
+TInternetSettings& InternetSettings() {
+    static TInternetSettings settings;
+    return settings;
+}
+
+TInternetLibrary::TInternetLibrary() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+TInternetLibrary::~TInternetLibrary() {
+    curl_global_cleanup();
+}
+
+struct TInternetSession::TClient {
+    CURLM* Multi;
+    std::string Agent;
+};
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+} // namespace
+
+// One GET on its easy handle. The body arrives through the write callback into Pending, and the
+// transfer is driven only while a caller needs more bytes than Pending holds; between reads it is
+// paused, so a slow reader never counts as a stalled server and memory stays bounded.
+struct TInternetRequest::TTransfer {
+    TTransfer(CURLM* multi, const TInternetSettings& settings, std::stop_token stop)
+        : Multi(multi), Easy(curl_easy_init()), Settings(settings), Stop(std::move(stop)) {}
+
+    ~TTransfer() {
+        Wakeup.reset();
+        if (Added)
+            curl_multi_remove_handle(Multi, Easy);
+        curl_easy_cleanup(Easy);
+        curl_slist_free_all(Headers);
+    }
+
+    TTransfer(const TTransfer&) = delete;
+    TTransfer& operator=(const TTransfer&) = delete;
+
+    bool Start(const std::string& url, const std::string& agent) {
+        if (!Easy)
+            return false;
+        Headers = curl_slist_append(Headers, "Cache-Control: no-cache");
+        Headers = curl_slist_append(Headers, "Pragma: no-cache");
+        const bool configured =
+            Headers && curl_easy_setopt(Easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+            curl_easy_setopt(Easy, CURLOPT_USERAGENT, agent.c_str()) == CURLE_OK &&
+            curl_easy_setopt(Easy, CURLOPT_HTTPHEADER, Headers) == CURLE_OK &&
+            curl_easy_setopt(Easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            curl_easy_setopt(Easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            curl_easy_setopt(Easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+            curl_easy_setopt(Easy, CURLOPT_MAXREDIRS, Settings.MaxRedirects) == CURLE_OK &&
+            curl_easy_setopt(Easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+            curl_easy_setopt(Easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
+            curl_easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT_MS,
+                             static_cast<long>(Settings.ConnectTimeout.count())) == CURLE_OK &&
+            curl_easy_setopt(Easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+            curl_easy_setopt(Easy, CURLOPT_LOW_SPEED_TIME,
+                             static_cast<long>(Settings.StallTime.count())) == CURLE_OK &&
+            curl_easy_setopt(Easy, CURLOPT_HEADERFUNCTION, &TTransfer::OnHeader) == CURLE_OK &&
+            curl_easy_setopt(Easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&
+            curl_easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &TTransfer::OnWrite) == CURLE_OK &&
+            curl_easy_setopt(Easy, CURLOPT_WRITEDATA, this) == CURLE_OK;
+        if (!configured || curl_multi_add_handle(Multi, Easy) != CURLM_OK)
+            return false;
+        Added = true;
+        Wakeup.emplace(Stop, TWakeup{Multi});
+        return true;
+    }
+
+    // Runs the transfer until the condition holds, the transfer has ended or a stop is requested.
+    template <class F> void Drive(F satisfied) {
+        while (!satisfied() && !Done) {
+            if (Stop.stop_requested()) {
+                Finish(CURLE_ABORTED_BY_CALLBACK);
+                return;
+            }
+            int running = 0;
+            if (curl_multi_perform(Multi, &running) != CURLM_OK) {
+                Finish(CURLE_FAILED_INIT);
+                return;
+            }
+            CollectDone();
+            if (satisfied() || Done)
+                return;
+            // curl shortens the wait to its own time-outs; a stop wakes it at once.
+            curl_multi_poll(Multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    void Resume() {
+        if (!Paused || Done)
+            return;
+        Paused = false;
+        if (curl_easy_pause(Easy, CURLPAUSE_CONT) != CURLE_OK)
+            Finish(CURLE_RECV_ERROR);
+    }
+
+    void Pause() {
+        if (Paused || Done)
+            return;
+        Paused = true;
+        if (curl_easy_pause(Easy, CURLPAUSE_RECV) != CURLE_OK)
+            Finish(CURLE_RECV_ERROR);
+    }
+
+    void Finish(CURLcode result) {
+        Done = true;
+        Result = result;
+    }
+
+    void CollectDone() {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(Multi, &left))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == Easy)
+                Finish(message->data.result);
+    }
+
+    // Header lines of every response, redirects included. The final response's headers are
+    // complete at its blank line: any response but an informational one or a redirect that
+    // curl is about to follow.
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+        auto& self = *static_cast<TTransfer*>(user);
+        const std::string_view line(data, size * count);
+        if (self.HeadersDone)
+            return line.size();
+        if (StartsWithNoCase(line, "HTTP/"))
+            self.SawLocation = false;
+        else if (StartsWithNoCase(line, "Location:"))
+            self.SawLocation = true;
+        else if (line == "\r\n" || line == "\n") {
+            long code = 0;
+            curl_easy_getinfo(self.Easy, CURLINFO_RESPONSE_CODE, &code);
+            const bool informational = code >= 100 && code < 200;
+            const bool redirect = code >= 300 && code < 400 && self.SawLocation;
+            self.HeadersDone = !informational && !redirect;
+        }
+        return line.size();
+    }
+
+    static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* user) {
+        auto& self = *static_cast<TTransfer*>(user);
+        const std::size_t length = size * count;
+        self.HeadersDone = true;
+        if (self.Pending.size() >= self.Wanted) {
+            self.Paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        const std::uint64_t room = self.Settings.DownloadLimit - self.Received;
+        if (length > room) {
+            self.LimitExceeded = true;
+            return 0; // aborts the transfer
+        }
+        self.Pending.insert(self.Pending.end(), data, data + length);
+        self.Received += length;
+        return length;
+    }
+
+    struct TWakeup {
+        CURLM* Multi;
+        void operator()() const noexcept { curl_multi_wakeup(Multi); }
+    };
+
+    CURLM* Multi;
+    CURL* Easy;
+    curl_slist* Headers = nullptr;
+    TInternetSettings Settings;
+    std::stop_token Stop;
+    bool Added = false;
+
+    std::vector<std::uint8_t> Pending;
+    std::size_t Wanted = 0;
+    std::uint64_t Received = 0;
+    bool HeadersDone = false;
+    bool SawLocation = false;
+    bool Paused = false;
+    bool Done = false;
+    bool LimitExceeded = false;
+    CURLcode Result = CURLE_OK;
+
+    // Last, so that it is gone before the handles it wakes.
+    std::optional<std::stop_callback<TWakeup>> Wakeup;
+};
+
+TInternetSession::TInternetSession(std::unique_ptr<TClient> client) : FClient(std::move(client)) {}
+
+TInternetSession::~TInternetSession() {
+    curl_multi_cleanup(FClient->Multi);
+}
+
+std::unique_ptr<TInternetSession> TInternetSession::Open(std::string agent) {
+    CURLM* multi = curl_multi_init();
+    if (!multi)
+        return nullptr;
+    return std::unique_ptr<TInternetSession>(
+        new TInternetSession(std::make_unique<TClient>(TClient{multi, std::move(agent)})));
+}
+
+std::unique_ptr<TInternetRequest> TInternetSession::OpenUrl(const std::string& url,
+                                                            std::stop_token stop) {
+    auto transfer = std::make_unique<TInternetRequest::TTransfer>(
+        FClient->Multi, InternetSettings(), std::move(stop));
+    if (!transfer->Start(url, FClient->Agent))
+        return nullptr;
+    transfer->Drive([&] { return transfer->HeadersDone; });
+    if (!transfer->HeadersDone || transfer->Stop.stop_requested())
+        return nullptr;
+    transfer->Pause();
+    return std::unique_ptr<TInternetRequest>(new TInternetRequest(std::move(transfer)));
+}
+
+TInternetRequest::TInternetRequest(std::unique_ptr<TTransfer> transfer)
+    : FTransfer(std::move(transfer)) {}
+
+TInternetRequest::~TInternetRequest() = default;
+
+bool TInternetRequest::LimitExceeded() const {
+    return FTransfer->LimitExceeded;
+}
+
+bool TInternetRequest::QueryInfo(THttpQuery query, THttpHeaderBuffer& buffer) const {
+    std::string value;
+    if (query == THttpQuery::StatusCode) {
+        long code = 0;
+        if (curl_easy_getinfo(FTransfer->Easy, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK ||
+            code == 0)
+            return false;
+        value = std::to_string(code);
+    } else {
+        const char* name = query == THttpQuery::ContentType ? "Content-Type" : "Content-Length";
+        curl_header* header = nullptr;
+        if (curl_easy_header(FTransfer->Easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
+            return false;
+        value = header->value;
+    }
+    if (value.size() >= buffer.size())
+        return false;
+    std::copy(value.begin(), value.end(), buffer.begin());
+    buffer[value.size()] = '\0';
+    return true;
+}
+
+std::size_t TInternetRequest::Read(std::span<std::uint8_t> buffer) {
+    TTransfer& transfer = *FTransfer;
+    transfer.Wanted = buffer.size();
+    transfer.Resume();
+    transfer.Drive([&] { return transfer.Pending.size() >= transfer.Wanted; });
+    const std::size_t count = std::min(buffer.size(), transfer.Pending.size());
+    const auto end = transfer.Pending.begin() + static_cast<std::ptrdiff_t>(count);
+    std::copy(transfer.Pending.begin(), end, buffer.begin());
+    transfer.Pending.erase(transfer.Pending.begin(), end);
+    transfer.Pause();
+    return count;
+}
+
+} // namespace classlib

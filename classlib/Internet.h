@@ -1,0 +1,96 @@
+#pragma once
+// The internet client: an http(s) GET on libcurl's multi interface, shaped as a session, a request
+// opened on a URL, header queries into the caller's 256-byte buffer, blocking reads and closing.
+//
+// Proxies come from http_proxy, https_proxy and no_proxy. Every request bypasses caches, follows
+// at most MaxRedirects redirects (to http and https only) and verifies TLS certificates.
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stop_token>
+#include <string>
+
+namespace classlib {
+
+struct TInternetSettings {
+    // A connection attempt that takes longer fails the open.
+    std::chrono::milliseconds ConnectTimeout{30000};
+    // A body that delivers nothing for this long ends like a read that breaks off.
+    std::chrono::seconds StallTime{60};
+    // Bodies larger than this are stopped; see TInternetRequest::LimitExceeded.
+    std::uint64_t DownloadLimit = std::uint64_t{256} << 20;
+    long MaxRedirects = 10;
+};
+// Process-wide defaults; a request takes a copy when it is opened.
+TInternetSettings& InternetSettings();
+
+// Brackets libcurl's process-wide initialisation: hold one in main for the program's life, before
+// any thread uses the internet client and until all of them have ended.
+class TInternetLibrary {
+public:
+    TInternetLibrary();
+    ~TInternetLibrary();
+    TInternetLibrary(const TInternetLibrary&) = delete;
+    TInternetLibrary& operator=(const TInternetLibrary&) = delete;
+};
+
+enum class THttpQuery { StatusCode, ContentType, ContentLength };
+
+// The 256 bytes a header query writes into: the value and its terminating NUL.
+using THttpHeaderBuffer = std::array<char, 256>;
+
+class TInternetRequest;
+
+// One client with its agent text. Used by one thread at a time; it must outlive its requests.
+class TInternetSession {
+public:
+    // Returns null when the client cannot be set up.
+    static std::unique_ptr<TInternetSession> Open(std::string agent);
+    ~TInternetSession();
+    TInternetSession(const TInternetSession&) = delete;
+    TInternetSession& operator=(const TInternetSession&) = delete;
+
+    // Sends a GET and blocks until the headers of the final response (after redirects) have
+    // arrived. Returns null when the URL cannot be opened: no URL, no connection, a refused or
+    // endless redirect, a malformed response, or a stop requested on the token. While the
+    // request lives, a stop on the token ends its transfer within a tenth of a second.
+    std::unique_ptr<TInternetRequest> OpenUrl(const std::string& url, std::stop_token stop);
+
+private:
+    struct TClient;
+    explicit TInternetSession(std::unique_ptr<TClient> client);
+
+    std::unique_ptr<TClient> FClient;
+};
+
+class TInternetRequest {
+public:
+    ~TInternetRequest();
+    TInternetRequest(const TInternetRequest&) = delete;
+    TInternetRequest& operator=(const TInternetRequest&) = delete;
+
+    // Writes the final response's value as text with a terminating NUL: the numeric status, or
+    // the raw header value. When the header is absent or its value is longer than 255
+    // characters, the buffer is left as it was and the result is false.
+    bool QueryInfo(THttpQuery query, THttpHeaderBuffer& buffer) const;
+
+    // Blocks until the buffer is full or the body has ended; returns the bytes read, 0 at the
+    // end. A transfer that fails, stalls or is stopped ends the body where it broke off.
+    std::size_t Read(std::span<std::uint8_t> buffer);
+
+    // True once the body went over the download limit; nothing beyond the limit is read.
+    bool LimitExceeded() const;
+
+private:
+    struct TTransfer;
+    explicit TInternetRequest(std::unique_ptr<TTransfer> transfer);
+
+    std::unique_ptr<TTransfer> FTransfer;
+    friend class TInternetSession;
+};
+
+} // namespace classlib
