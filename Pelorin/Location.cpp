@@ -1,0 +1,39 @@
+#include "Pelorin/WebPicture.h"
+
+#include "Pelorin/DownLoadThread.h"
+#include "Pelorin/DownloadLink.h"
+
+#include "classlib/SysUtils.h"
+
+#include <string_view>
+
+void TWebPicture::SetURL(const std::string& Value) {
+    constexpr std::string_view resourcePrefix = "RES://";
+    constexpr std::string_view filePrefix = "FILE://";
+    const std::string upper = classlib::AsciiUpperCase(Value);
+    if (upper.starts_with(resourcePrefix)) {
+        const std::string name = Value.substr(resourcePrefix.size());
+        if (!name.empty())
+            LoadFromResourceName(classlib::HInstance(), name);
+        return;
+    }
+    if (upper.starts_with(filePrefix)) {
+        const std::string path = Value.substr(filePrefix.size());
+        if (!path.empty())
+            LoadFromFile(path);
+        return;
+    }
+    // Only one download at a time: while one runs, further URLs are dropped.
+    if (FThreadBusy)
+        return;
+    FURL = Value;
+    FThreadBusy = true;
+    // A fresh link per download: a finished worker may still hold the previous one.
+    FDownload = std::make_shared<TDownloadLink>(*this);
+    try {
+        new TDownLoadThread(this, FDownload);
+    } catch (...) {
+        FThreadBusy = false;
+        throw;
+    }
+}
