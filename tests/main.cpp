@@ -1,11 +1,20 @@
 // The main of every test program: a QApplication on the main thread, then the tests.
+#include "classlib/Internet.h"
+#include "classlib/Thread.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 int main(int argc, char** argv) {
+    const classlib::TInternetLibrary internet;
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Downloads of destroyed pictures may still be closing their connections.
+    classlib::TThread::WaitForDetached(std::chrono::seconds(10));
+    return result;
 }
