@@ -1,0 +1,394 @@
+#include "Pelorin/WebPicture.h"
+
+#include "classlib/Component.h"
+#include "classlib/Graphics.h"
+#include "classlib/PictureService.h"
+#include "classlib/Streams.h"
+#include "classlib/TypInfo.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace classlib;
+
+namespace {
+
+const std::string kData = PELORIN_TEST_DATA;
+
+// Opens the protected steps the form reader and the canvas use.
+class TestPicture : public TWebPicture {
+public:
+    using TWebPicture::DefineProperties;
+    using TWebPicture::Draw;
+    using TWebPicture::ReadData;
+    using TWebPicture::WriteData;
+};
+
+// Records what DefineProperties defines.
+class RecordingFiler : public TFiler {
+public:
+    void DefineBinaryProperty(const std::string& name, const std::function<void(TStream&)>& read,
+                              const std::function<void(TStream&)>& write, bool hasData) override {
+        Name = name;
+        Read = read;
+        Write = write;
+        HasData = hasData;
+    }
+    std::string Name;
+    std::function<void(TStream&)> Read;
+    std::function<void(TStream&)> Write;
+    bool HasData = false;
+};
+
+class NotAPicture : public TPersistent {};
+
+std::vector<std::uint8_t> FileBytes(const std::string& name) {
+    TMemoryStream stream;
+    stream.LoadFromFile(kData + "/" + name);
+    return stream.Release();
+}
+
+std::unique_ptr<TMemoryStream> FileStream(const std::string& name) {
+    auto stream = std::make_unique<TMemoryStream>();
+    stream->LoadFromFile(kData + "/" + name);
+    return stream;
+}
+
+std::vector<std::uint8_t> Saved(TWebPicture& picture) {
+    TMemoryStream stream;
+    picture.SaveToStream(&stream);
+    return stream.Release();
+}
+
+// The picture drawn into (10, 20)-(110, 70) of a grey 130 x 90 canvas.
+QImage DrawnInto(TestPicture& picture) {
+    QImage image(130, 90, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QPainter painter(&image);
+    TCanvas canvas(&painter);
+    picture.Draw(canvas, TRect{10, 20, 110, 70});
+    return image;
+}
+
+bool NothingDrawn(const QImage& image) {
+    QImage grey(image.size(), image.format());
+    grey.fill(Qt::gray);
+    return image == grey;
+}
+
+bool Near(QColor actual, QColor expected) {
+    return std::abs(actual.red() - expected.red()) <= 30 &&
+           std::abs(actual.green() - expected.green()) <= 30 &&
+           std::abs(actual.blue() - expected.blue()) <= 30;
+}
+
+class WebPicture : public testing::Test {
+protected:
+    WebPicture() {
+        picture.OnChange = TNotifyEvent([this](TObject* sender) {
+            EXPECT_EQ(sender, &picture);
+            ++changes;
+        });
+    }
+    void Load(const std::string& name) {
+        picture.LoadFromStream(FileStream(name).get());
+        changes = 0;
+    }
+
+    TestPicture picture;
+    int changes = 0;
+};
+
+TEST_F(WebPicture, NewPictureIsEmptyAndStoresNothing) {
+    EXPECT_TRUE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 0);
+    EXPECT_EQ(picture.Height(), 0);
+    EXPECT_TRUE(NothingDrawn(DrawnInto(picture)));
+    EXPECT_TRUE(Saved(picture).empty());
+    RecordingFiler filer;
+    picture.DefineProperties(filer);
+    EXPECT_EQ(filer.Name, "Data");
+    EXPECT_FALSE(filer.HasData);
+}
+
+TEST_F(WebPicture, NilStreamsChangeNothing) {
+    Load("baseline.jpg");
+    const std::vector<std::function<void()>> calls = {
+        [&] { picture.LoadFromStream(nullptr); }, [&] { picture.ReadData(nullptr); },
+        [&] { picture.SaveToStream(nullptr); }, [&] { picture.WriteData(nullptr); }};
+    for (const auto& call : calls) {
+        EXPECT_NO_THROW(call());
+        EXPECT_FALSE(picture.Empty());
+        EXPECT_EQ(picture.Width(), 32);
+        EXPECT_EQ(Saved(picture), FileBytes("baseline.jpg"));
+    }
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(WebPicture, LoadFromStreamTakesTheWholeSourceWhereverItStands) {
+    auto source = FileStream("baseline.jpg");
+    source->Seek(0, TSeekOrigin::End);
+    picture.LoadFromStream(source.get());
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 32);
+    EXPECT_EQ(picture.Height(), 16);
+    EXPECT_EQ(Saved(picture), FileBytes("baseline.jpg"));
+}
+
+struct PixelsPerInchCase {
+    int LogPixX;
+    int LogPixY;
+    int Width;
+    int Height;
+};
+
+class SizeInDevicePixels : public testing::TestWithParam<PixelsPerInchCase> {};
+
+// A 5 x 10 pixel image is 132 x 265 HIMETRIC: the sizes round, never truncate.
+TEST_P(SizeInDevicePixels, RoundsToTheNearestPixel) {
+    TWebPicture picture;
+    picture.LoadFromFile(kData + "/five-by-ten.png");
+    picture.FLogPixX = GetParam().LogPixX;
+    picture.FLogPixY = GetParam().LogPixY;
+    EXPECT_EQ(picture.Width(), GetParam().Width);
+    EXPECT_EQ(picture.Height(), GetParam().Height);
+    picture.SetWidth(1);
+    picture.SetHeight(1);
+    EXPECT_EQ(picture.Width(), GetParam().Width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SizeInDevicePixels,
+                         testing::Values(PixelsPerInchCase{96, 96, 5, 10},
+                                         PixelsPerInchCase{120, 120, 6, 13},
+                                         PixelsPerInchCase{192, 48, 10, 5}));
+
+TEST_F(WebPicture, DrawCoversExactlyTheRectangleUpright) {
+    Load("quadrants.png");
+    for (bool stretch : {false, true}) {
+        picture.SetStretch(stretch);
+        const QImage image = DrawnInto(picture);
+        EXPECT_PRED2(Near, image.pixelColor(10, 20), QColor(Qt::red));
+        EXPECT_PRED2(Near, image.pixelColor(109, 20), QColor(Qt::green));
+        EXPECT_PRED2(Near, image.pixelColor(10, 69), QColor(Qt::blue));
+        EXPECT_PRED2(Near, image.pixelColor(109, 69), QColor(Qt::white));
+        for (const QPoint outside :
+             {QPoint(9, 20), QPoint(10, 19), QPoint(110, 69), QPoint(109, 70)})
+            EXPECT_EQ(image.pixelColor(outside), QColor(Qt::gray))
+                << outside.x() << "," << outside.y();
+    }
+}
+
+TEST_F(WebPicture, LoadFromFileWithAMissingPathKeepsTheOldPictureButIsEmpty) {
+    Load("baseline.jpg");
+    EXPECT_NO_THROW(picture.LoadFromFile(kData + "/no-such-file.jpg"));
+    EXPECT_TRUE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 32);
+    EXPECT_EQ(picture.Height(), 16);
+    EXPECT_TRUE(NothingDrawn(DrawnInto(picture)));
+    EXPECT_EQ(Saved(picture), FileBytes("baseline.jpg"));
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(WebPicture, LoadFromFileWithANonImageHoldsItsBytes) {
+    Load("baseline.jpg");
+    EXPECT_NO_THROW(picture.LoadFromFile(kData + "/not-an-image.txt"));
+    EXPECT_TRUE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 0);
+    EXPECT_EQ(Saved(picture), FileBytes("not-an-image.txt"));
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(WebPicture, LoadFromFileRaisesOnChangeOnceAndSwallowsItsException) {
+    picture.LoadFromFile(kData + "/baseline.jpg");
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(picture.Empty());
+
+    picture.OnChange = TNotifyEvent([](TObject*) { throw std::runtime_error("handler failed"); });
+    EXPECT_NO_THROW(picture.LoadFromFile(kData + "/quadrants.png"));
+    EXPECT_TRUE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 32); // decoded before the handler ran
+}
+
+TEST_F(WebPicture, LoadFromStreamWithANonImageRaisesAndHoldsTheBytes) {
+    Load("baseline.jpg");
+    try {
+        picture.LoadFromStream(FileStream("not-an-image.txt").get());
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Could not load image. Invalid format");
+    }
+    EXPECT_FALSE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 0);
+    EXPECT_EQ(picture.Height(), 0);
+    EXPECT_TRUE(NothingDrawn(DrawnInto(picture)));
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(Saved(picture), FileBytes("not-an-image.txt"));
+    RecordingFiler filer;
+    picture.DefineProperties(filer);
+    EXPECT_TRUE(filer.HasData);
+    TMemoryStream data;
+    filer.Write(data);
+    EXPECT_EQ(data.Release(), FileBytes("not-an-image.txt"));
+}
+
+TEST_F(WebPicture, DataReadsWithoutOnChangeAndWritesTheHeldBytes) {
+    RecordingFiler filer;
+    picture.DefineProperties(filer);
+    auto data = FileStream("progressive.jpg");
+    filer.Read(*data);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 32);
+
+    picture.DefineProperties(filer);
+    EXPECT_TRUE(filer.HasData);
+    TMemoryStream written;
+    filer.Write(written);
+    EXPECT_EQ(written.Release(), FileBytes("progressive.jpg"));
+
+    EXPECT_THROW(picture.ReadData(FileStream("corrupt.jpg").get()), Exception);
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(WebPicture, AssignFromNilDropsEverything) {
+    Load("baseline.jpg");
+    picture.Assign(nullptr);
+    EXPECT_TRUE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 0);
+    EXPECT_TRUE(Saved(picture).empty());
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(WebPicture, AssignFromAnotherClassEmptiesButKeepsTheBytes) {
+    Load("baseline.jpg");
+    NotAPicture other;
+    EXPECT_NO_THROW(picture.Assign(&other));
+    EXPECT_TRUE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 0);
+    EXPECT_EQ(Saved(picture), FileBytes("baseline.jpg"));
+    RecordingFiler filer;
+    picture.DefineProperties(filer);
+    EXPECT_FALSE(filer.HasData);
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(WebPicture, AssignFromAPictureTakesOnlyItsBytes) {
+    TWebPicture source;
+    source.LoadFromFile(kData + "/quadrants.png");
+    Load("baseline.jpg");
+    picture.SetStretch(true);
+    picture.OnDownLoadError = TDownloadErrorEvent([](TObject*, const std::string&) {});
+    picture.FLogPixX = 192;
+
+    picture.Assign(&source);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 64);
+    EXPECT_EQ(Saved(picture), FileBytes("quadrants.png"));
+    EXPECT_TRUE(picture.Stretch());
+    EXPECT_TRUE(picture.OnDownLoadError.Assigned());
+    EXPECT_FALSE(picture.FThreadBusy);
+    EXPECT_EQ(Saved(source), FileBytes("quadrants.png"));
+}
+
+TEST_F(WebPicture, AssignFromItselfDecodesAgain) {
+    Load("baseline.jpg");
+    picture.Assign(&picture);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 32);
+    EXPECT_EQ(Saved(picture), FileBytes("baseline.jpg"));
+}
+
+TEST_F(WebPicture, AssignFromAnUndecodablePictureRaises) {
+    TWebPicture source;
+    source.LoadFromFile(kData + "/corrupt.jpg");
+    Load("baseline.jpg");
+    EXPECT_THROW(picture.Assign(&source), Exception);
+    EXPECT_FALSE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 0);
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(WebPicture, DecodeLimitKeepsThePreviousPicture) {
+    Load("five-by-ten.png");
+    PictureServiceSettings().DecodeLimitPixels = 100;
+    try {
+        picture.LoadFromStream(FileStream("baseline.jpg").get());
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Could not allocate memory for image");
+    }
+    PictureServiceSettings() = TPictureServiceSettings{};
+    EXPECT_FALSE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 5);
+    EXPECT_EQ(Saved(picture), FileBytes("baseline.jpg"));
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(WebPicture, LoadFromResourceName) {
+    const TResourceModule module(":/pictures/");
+    picture.LoadFromResourceName(module, "Missing");
+    EXPECT_TRUE(picture.Empty());
+    EXPECT_EQ(changes, 0);
+
+    picture.LoadFromResourceName(module, "Quadrants");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(picture.Width(), 32);
+    EXPECT_EQ(Saved(picture), FileBytes("quadrants.png"));
+
+    EXPECT_THROW(picture.LoadFromResourceName(module, "Text"), Exception);
+    EXPECT_FALSE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 0);
+}
+
+TEST(WebPictureClass, PublishesItsPropertiesInOrderAndIsRegistered) {
+    std::vector<std::string> names;
+    for (const auto& prop : TWebPicture::StaticClass().Props)
+        names.push_back(prop.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Stretch", "OnDownLoadError", "OnDownLoadComplete",
+                                               "OnDownLoadCancel", "OnDownLoadProgress"}));
+    const TPropInfo* stretch = FindPublishedProp(TWebPicture::StaticClass(), "Stretch");
+    ASSERT_NE(stretch, nullptr);
+    EXPECT_FALSE(stretch->Default.has_value()); // always stored
+    TWebPicture picture;
+    stretch->Set(picture, true);
+    EXPECT_TRUE(picture.Stretch());
+    EXPECT_EQ(FindClass("TWebPicture"), &TWebPicture::StaticClass());
+}
+
+TEST(WebPictureThreads, DrawingNeverSeesAHalfReplacedPicture) {
+    TestPicture picture;
+    const auto small = FileBytes("five-by-ten.png");
+    const auto large = FileBytes("quadrants.png");
+    const auto smallDecoded = DecodePicture(small);
+    const auto largeDecoded = DecodePicture(large);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 200; ++i)
+            picture.InstallDecoded(std::vector(i % 2 ? small : large),
+                                   i % 2 ? smallDecoded : largeDecoded);
+        done = true;
+    });
+    while (!done) {
+        const int width = picture.Width();
+        EXPECT_TRUE(width == 0 || width == 5 || width == 32) << width;
+        DrawnInto(picture);
+        const auto bytes = Saved(picture);
+        EXPECT_TRUE(bytes.empty() || bytes == small || bytes == large);
+    }
+    worker.join();
+    EXPECT_EQ(Saved(picture), small);
+    EXPECT_EQ(picture.Width(), 5);
+}
+
+} // namespace
