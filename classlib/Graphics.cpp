@@ -25,12 +25,16 @@ void TCanvas::StretchDraw(const TRect& rect, TGraphic* graphic) {
     graphic->Draw(*this, rect);
 }
 
+const QPaintDevice* TCanvas::Device() const {
+    return FPainter && FPainter->device() ? FPainter->device() : FDevice;
+}
+
 int TCanvas::PixelsPerInchX() const {
-    return FPainter && FPainter->device() ? FPainter->device()->logicalDpiX() : 96;
+    return Device() ? Device()->logicalDpiX() : 96;
 }
 
 int TCanvas::PixelsPerInchY() const {
-    return FPainter && FPainter->device() ? FPainter->device()->logicalDpiY() : 96;
+    return Device() ? Device()->logicalDpiY() : 96;
 }
 
 const TClassInfo& TGraphic::StaticClass() {

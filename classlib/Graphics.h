@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+class QPaintDevice;
 class QPainter;
 
 namespace classlib {
@@ -41,18 +42,25 @@ public:
 
     QPainter* Handle() const { return FPainter; }
     void SetHandle(QPainter* painter) { FPainter = painter; }
+    // The device whose resolution the canvas reports while no painter is bound (a control's
+    // widget between paints). Not owned.
+    void SetDevice(const QPaintDevice* device) { FDevice = device; }
 
     // Draws a present, non-empty graphic at its own size with its top-left corner at (x, y).
     void Draw(int x, int y, TGraphic* graphic);
     // Lets a present, non-empty graphic draw itself into the rectangle.
     void StretchDraw(const TRect& rect, TGraphic* graphic);
 
-    // The device's pixels per logical inch across and down; 96 without a device.
+    // The device's pixels per logical inch across and down: the painter's device, else the
+    // device set with SetDevice, else 96.
     int PixelsPerInchX() const;
     int PixelsPerInchY() const;
 
 private:
+    const QPaintDevice* Device() const;
+
     QPainter* FPainter;
+    const QPaintDevice* FDevice = nullptr;
 };
 
 using TClipboardFormat = std::uint16_t;

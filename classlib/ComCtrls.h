@@ -1,0 +1,46 @@
+#pragma once
+// A progress bar with an unsigned 32-bit range.
+
+#include "classlib/Controls.h"
+
+#include <cstdint>
+
+class QProgressBar;
+
+namespace classlib {
+
+// Shows Position within Min..Max as a filled share of the bar: none at or below Min, all at or
+// above Max. Position and Max may be written from any thread: off the UI thread each write is
+// carried out on the UI thread while the writer waits, so writes apply in order and each is
+// complete when the setter returns. Such a write is dropped when the writing TThread is
+// terminated, or this bar destroyed, before the UI thread gets to it.
+class TProgressBar : public TWinControl {
+public:
+    explicit TProgressBar(TComponent* owner);
+
+    static const TClassInfo& StaticClass();
+    const TClassInfo& ClassType() const override { return StaticClass(); }
+
+    // Default 0.
+    std::uint32_t Min() const { return FMin; }
+    void SetMin(std::uint32_t value);
+    // Default 100.
+    std::uint32_t Max() const { return FMax; }
+    void SetMax(std::uint32_t value);
+    // Kept as written, even outside Min..Max. Default 0.
+    std::uint32_t Position() const { return FPosition; }
+    void SetPosition(std::uint32_t value);
+
+    // The bar as Qt shows it, for those who look at pixels.
+    const QProgressBar* Bar() const { return FBar; }
+
+private:
+    void UpdateBar();
+
+    QProgressBar* FBar;
+    std::uint32_t FMin = 0;
+    std::uint32_t FMax = 100;
+    std::uint32_t FPosition = 0;
+};
+
+} // namespace classlib

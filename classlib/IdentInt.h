@@ -1,0 +1,41 @@
+#pragma once
+// Integer properties whose well-known values have names (colours, character sets): stored as
+// the name when the value has one, else as the number; both are read back.
+
+#include "classlib/TypInfo.h"
+
+#include <span>
+#include <string>
+
+namespace classlib {
+
+struct TIdentMapEntry {
+    int Value;
+    const char* Name;
+};
+
+// The value's name, or the number as an integer value.
+TValue IntToIdentValue(int value, std::span<const TIdentMapEntry> map);
+// Accepts a known name (ASCII case-insensitive) or an integer in int's range; raises Exception
+// naming the property otherwise.
+int IdentValueToInt(const TValue& value, std::span<const TIdentMapEntry> map,
+                    const std::string& property);
+
+template <class C, class G, class S>
+TPropInfo MakeIdentIntProp(std::string name, G getter, S setter,
+                           std::span<const TIdentMapEntry> map, std::optional<int> defaultValue) {
+    TPropInfo info;
+    info.Name = name;
+    info.Kind = TPropKind::Integer;
+    info.Get = [getter, map](const TObject& o) {
+        return IntToIdentValue(std::invoke(getter, static_cast<const C&>(o)), map);
+    };
+    info.Set = [setter, map, name](TObject& o, const TValue& v) {
+        std::invoke(setter, static_cast<C&>(o), IdentValueToInt(v, map, name));
+    };
+    if (defaultValue)
+        info.Default = IntToIdentValue(*defaultValue, map);
+    return info;
+}
+
+} // namespace classlib
