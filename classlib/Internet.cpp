@@ -168,14 +168,13 @@ struct TInternetRequest::TTransfer {
             self.Paused = true;
             return CURL_WRITEFUNC_PAUSE;
         }
+        // The bytes up to the limit are still read; the rest aborts the transfer.
         const std::uint64_t room = self.Settings.DownloadLimit - self.Received;
-        if (length > room) {
-            self.LimitExceeded = true;
-            return 0; // aborts the transfer
-        }
-        self.Pending.insert(self.Pending.end(), data, data + length);
-        self.Received += length;
-        return length;
+        const std::size_t taken = length > room ? static_cast<std::size_t>(room) : length;
+        self.Pending.insert(self.Pending.end(), data, data + taken);
+        self.Received += taken;
+        self.OverLimit = taken < length;
+        return taken;
     }
 
     struct TWakeup {
@@ -197,6 +196,7 @@ struct TInternetRequest::TTransfer {
     bool SawLocation = false;
     bool Paused = false;
     bool Done = false;
+    bool OverLimit = false;
     bool LimitExceeded = false;
     CURLcode Result = CURLE_OK;
 
@@ -272,6 +272,8 @@ std::size_t TInternetRequest::Read(std::span<std::uint8_t> buffer) {
     std::copy(transfer.Pending.begin(), end, buffer.begin());
     transfer.Pending.erase(transfer.Pending.begin(), end);
     transfer.Pause();
+    // A short read is where the body broke off; the limit shows there, not before.
+    transfer.LimitExceeded = transfer.OverLimit && count < buffer.size();
     return count;
 }
 

@@ -82,7 +82,8 @@ public:
     // end. A transfer that fails, stalls or is stopped ends the body where it broke off.
     std::size_t Read(std::span<std::uint8_t> buffer);
 
-    // True once the body went over the download limit; nothing beyond the limit is read.
+    // True once a read has ended short because the body is larger than the download limit:
+    // the bytes up to the limit are read, nothing beyond it.
     bool LimitExceeded() const;
 
 private:

@@ -234,8 +234,8 @@ TEST_F(InternetTest, StopsAtTheDownloadLimit) {
     const auto over = Open(server.Url("/over"));
     ASSERT_TRUE(over);
     received.clear();
-    ReadAll(*over, received);
-    EXPECT_LE(received.size(), 8192u);
+    EXPECT_EQ(ReadAll(*over, received), (Counts{4096, 4096, 0}));
+    EXPECT_EQ(received, body.substr(0, 8192));
     EXPECT_TRUE(over->LimitExceeded());
 }
 

@@ -45,8 +45,8 @@ void TRawExchange::Send(std::string_view bytes) {
     }
 }
 
-void TRawExchange::Pause(std::chrono::milliseconds time) {
-    FServer.WaitForStop(time);
+bool TRawExchange::Pause(std::chrono::milliseconds time) {
+    return !FServer.WaitForStop(time);
 }
 
 void TRawExchange::Stall() {

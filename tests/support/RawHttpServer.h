@@ -27,8 +27,8 @@ public:
     const std::string& Request() const { return FRequest; }
     // Sends bytes as they are; a vanished client is ignored.
     void Send(std::string_view bytes);
-    // Waits, returning early when the server stops.
-    void Pause(std::chrono::milliseconds time);
+    // Waits; returns false, early, when the server stops.
+    bool Pause(std::chrono::milliseconds time);
     // Sends nothing more until the server stops.
     void Stall();
     // Closes the connection once the script returns.
