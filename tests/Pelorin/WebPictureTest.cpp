@@ -1,6 +1,7 @@
 #include "Pelorin/WebPicture.h"
 
 #include "classlib/Component.h"
+#include "classlib/FormStream.h"
 #include "classlib/Graphics.h"
 #include "classlib/PictureService.h"
 #include "classlib/Streams.h"
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -389,6 +391,61 @@ TEST(WebPictureThreads, DrawingNeverSeesAHalfReplacedPicture) {
     worker.join();
     EXPECT_EQ(Saved(picture), small);
     EXPECT_EQ(picture.Width(), 5);
+}
+
+// A component that stores a picture, as the image control does.
+class TPictureHolder : public TComponent {
+public:
+    explicit TPictureHolder(TComponent* owner) : TComponent(owner) {}
+    static const TClassInfo& StaticClass() {
+        static const TClassInfo info{"TPictureHolder",
+                                     &TComponent::StaticClass(),
+                                     {MakeObjectProp<TPictureHolder, TWebPicture>(
+                                         "Picture", [](TPictureHolder& h) { return &h.Picture; })},
+                                     [](TComponent* owner) { return new TPictureHolder(owner); }};
+        return info;
+    }
+    const TClassInfo& ClassType() const override { return StaticClass(); }
+    TWebPicture Picture;
+};
+
+class FormText : public testing::Test {
+protected:
+    FormText() { RegisterClass(TPictureHolder::StaticClass()); }
+    std::unique_ptr<TPictureHolder> ReadBack(const std::string& text) {
+        return std::unique_ptr<TPictureHolder>(
+            static_cast<TPictureHolder*>(ReadComponentFromText(text, nullptr)));
+    }
+};
+
+TEST_F(FormText, DataAndStretchSurviveARoundTrip) {
+    TPictureHolder holder(nullptr);
+    holder.SetName("Holder");
+    holder.Picture.LoadFromFile(kData + "/baseline.jpg");
+    const std::string text = WriteComponentToText(holder);
+    EXPECT_NE(text.find("Picture.Stretch = False"), std::string::npos) << text;
+    EXPECT_NE(text.find("Picture.Data = {"), std::string::npos) << text;
+
+    const auto copy = ReadBack(text);
+    EXPECT_FALSE(copy->Picture.Empty());
+    EXPECT_EQ(copy->Picture.Width(), 32);
+    EXPECT_EQ(Saved(copy->Picture), FileBytes("baseline.jpg"));
+    EXPECT_EQ(WriteComponentToText(*copy), text);
+}
+
+TEST_F(FormText, EmptyPictureStoresNoDataAndUndecodableDataIsRefused) {
+    TPictureHolder holder(nullptr);
+    holder.SetName("Holder");
+    holder.Picture.SetStretch(true);
+    const std::string empty = WriteComponentToText(holder);
+    EXPECT_NE(empty.find("Picture.Stretch = True"), std::string::npos) << empty;
+    EXPECT_EQ(empty.find("Data"), std::string::npos) << empty;
+    EXPECT_TRUE(ReadBack(empty)->Picture.Stretch());
+
+    EXPECT_THROW(holder.Picture.LoadFromStream(FileStream("corrupt.jpg").get()), Exception);
+    const std::string corrupt = WriteComponentToText(holder);
+    EXPECT_NE(corrupt.find("Picture.Data = {"), std::string::npos) << corrupt;
+    EXPECT_THROW(ReadBack(corrupt), Exception);
 }
 
 } // namespace
