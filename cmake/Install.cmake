@@ -1,0 +1,24 @@
+# Installs the class library and the picture component with their headers and an exported CMake
+# package, so that another project can use find_package(Pelorin) and Pelorin::Pelorin.
+include(CMakePackageConfigHelpers)
+
+set(PELORIN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pelorin)
+
+install(TARGETS classlib Pelorin EXPORT PelorinTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY classlib/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/classlib
+    FILES_MATCHING PATTERN "*.h")
+install(DIRECTORY Pelorin/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Pelorin
+    FILES_MATCHING PATTERN "*.h")
+install(EXPORT PelorinTargets NAMESPACE Pelorin:: DESTINATION ${PELORIN_CMAKE_DIR})
+
+configure_package_config_file(cmake/PelorinConfig.cmake.in
+    ${CMAKE_CURRENT_BINARY_DIR}/PelorinConfig.cmake
+    INSTALL_DESTINATION ${PELORIN_CMAKE_DIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/PelorinConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/PelorinConfig.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/PelorinConfigVersion.cmake
+    DESTINATION ${PELORIN_CMAKE_DIR})
