@@ -1,15 +1,13 @@
 #include "Pelorin/WebPicture.h"
 
 #include "Pelorin/DownloadLink.h"
+#include "Pelorin/ResponseCheck.h"
 
 #include "classlib/Internet.h"
-#include "classlib/SysUtils.h"
 
 #include <array>
-#include <cstring>
 #include <exception>
 #include <optional>
-#include <string_view>
 
 using namespace classlib;
 
@@ -24,16 +22,6 @@ template <class F> void Raise(TDownloadLink& link, F&& f) {
         if (!link.Detached())
             f(picture);
     });
-}
-
-// The header text up to its first NUL, converted as a whole.
-std::optional<std::int32_t> HeaderValue(const THttpHeaderBuffer& buffer) {
-    return TryStrToInt(std::string_view(buffer.data(), strnlen(buffer.data(), buffer.size())));
-}
-
-bool NamesImage(const THttpHeaderBuffer& buffer) {
-    const std::string_view text(buffer.data(), strnlen(buffer.data(), buffer.size()));
-    return AsciiUpperCase(text).find("IMAGE") != std::string::npos;
 }
 
 std::string LimitMessage() {
@@ -51,20 +39,13 @@ std::optional<std::string> Fetch(TDownloadLink& link, const std::string& url) {
     if (!request)
         return "Cannot open http connection";
 
-    // One buffer for the three queries: a failed query leaves the previous text in it.
-    THttpHeaderBuffer header{};
-    request->QueryInfo(THttpQuery::StatusCode, header);
-    if (HeaderValue(header) != 200)
-        return "Cannot open URL " + url;
-    request->QueryInfo(THttpQuery::ContentType, header);
-    if (!NamesImage(header))
-        return "Resource is not of image type : " + url;
-    request->QueryInfo(THttpQuery::ContentLength, header);
-    const std::optional<std::int32_t> length = HeaderValue(header);
-    if (!length || *length == 0)
-        return "Image size is 0";
-    // A negative total passes on with its bits, as the events' unsigned parameter has them.
-    const auto total = static_cast<std::uint32_t>(*length);
+    const auto query = [&](THttpQuery info, THttpHeaderBuffer& buffer) {
+        return request->QueryInfo(info, buffer);
+    };
+    const TResponseCheck check = CheckResponse(query, url);
+    if (check.Error)
+        return check.Error;
+    const std::uint32_t total = check.Total;
 
     Raise(link, [&](TWebPicture& picture) { picture.DoDownloadProgress(0, total); });
     std::vector<std::uint8_t> body;

@@ -1,13 +1,14 @@
 #include "classlib/Internet.h"
 
+#include "classlib/ChunkBuffer.h"
+#include "classlib/HeaderBuffer.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace classlib {
 
@@ -41,12 +42,13 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 } // namespace
 
-// One GET on its easy handle. The body arrives through the write callback into Pending, and the
-// transfer is driven only while a caller needs more bytes than Pending holds; between reads it is
+// One GET on its easy handle. The body arrives through the write callback into Body, and the
+// transfer is driven only while a caller needs more bytes than Body holds; between reads it is
 // paused, so a slow reader never counts as a stalled server and memory stays bounded.
 struct TInternetRequest::TTransfer {
     TTransfer(CURLM* multi, const TInternetSettings& settings, std::stop_token stop)
-        : Multi(multi), Easy(curl_easy_init()), Settings(settings), Stop(std::move(stop)) {}
+        : Multi(multi), Easy(curl_easy_init()), Settings(settings), Stop(std::move(stop)),
+          Body(settings.DownloadLimit) {}
 
     ~TTransfer() {
         Wakeup.reset();
@@ -162,19 +164,13 @@ struct TInternetRequest::TTransfer {
 
     static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* user) {
         auto& self = *static_cast<TTransfer*>(user);
-        const std::size_t length = size * count;
         self.HeadersDone = true;
-        if (self.Pending.size() >= self.Wanted) {
+        if (self.Body.Satisfied()) {
             self.Paused = true;
             return CURL_WRITEFUNC_PAUSE;
         }
-        // The bytes up to the limit are still read; the rest aborts the transfer.
-        const std::uint64_t room = self.Settings.DownloadLimit - self.Received;
-        const std::size_t taken = length > room ? static_cast<std::size_t>(room) : length;
-        self.Pending.insert(self.Pending.end(), data, data + taken);
-        self.Received += taken;
-        self.OverLimit = taken < length;
-        return taken;
+        // Taking fewer bytes than offered aborts the transfer: the body is over the limit.
+        return self.Body.Write({data, size * count});
     }
 
     struct TWakeup {
@@ -189,15 +185,11 @@ struct TInternetRequest::TTransfer {
     std::stop_token Stop;
     bool Added = false;
 
-    std::vector<std::uint8_t> Pending;
-    std::size_t Wanted = 0;
-    std::uint64_t Received = 0;
+    TChunkBuffer Body;
     bool HeadersDone = false;
     bool SawLocation = false;
     bool Paused = false;
     bool Done = false;
-    bool OverLimit = false;
-    bool LimitExceeded = false;
     CURLcode Result = CURLE_OK;
 
     // Last, so that it is gone before the handles it wakes.
@@ -225,7 +217,9 @@ std::unique_ptr<TInternetRequest> TInternetSession::OpenUrl(const std::string& u
     if (!transfer->Start(url, FClient->Agent))
         return nullptr;
     transfer->Drive([&] { return transfer->HeadersDone; });
-    if (!transfer->HeadersDone || transfer->Stop.stop_requested())
+    // A redirect curl declines to follow (a 304 with a Location) is the final response too.
+    const bool answered = transfer->HeadersDone || (transfer->Done && transfer->Result == CURLE_OK);
+    if (!answered || transfer->Stop.stop_requested())
         return nullptr;
     transfer->Pause();
     return std::unique_ptr<TInternetRequest>(new TInternetRequest(std::move(transfer)));
@@ -237,7 +231,7 @@ TInternetRequest::TInternetRequest(std::unique_ptr<TTransfer> transfer)
 TInternetRequest::~TInternetRequest() = default;
 
 bool TInternetRequest::LimitExceeded() const {
-    return FTransfer->LimitExceeded;
+    return FTransfer->Body.LimitExceeded();
 }
 
 bool TInternetRequest::QueryInfo(THttpQuery query, THttpHeaderBuffer& buffer) const {
@@ -255,25 +249,16 @@ bool TInternetRequest::QueryInfo(THttpQuery query, THttpHeaderBuffer& buffer) co
             return false;
         value = header->value;
     }
-    if (value.size() >= buffer.size())
-        return false;
-    std::copy(value.begin(), value.end(), buffer.begin());
-    buffer[value.size()] = '\0';
-    return true;
+    return StoreHeaderValue(value, buffer);
 }
 
 std::size_t TInternetRequest::Read(std::span<std::uint8_t> buffer) {
     TTransfer& transfer = *FTransfer;
-    transfer.Wanted = buffer.size();
+    transfer.Body.Want(buffer.size());
     transfer.Resume();
-    transfer.Drive([&] { return transfer.Pending.size() >= transfer.Wanted; });
-    const std::size_t count = std::min(buffer.size(), transfer.Pending.size());
-    const auto end = transfer.Pending.begin() + static_cast<std::ptrdiff_t>(count);
-    std::copy(transfer.Pending.begin(), end, buffer.begin());
-    transfer.Pending.erase(transfer.Pending.begin(), end);
+    transfer.Drive([&] { return transfer.Body.Satisfied(); });
+    const std::size_t count = transfer.Body.Read(buffer);
     transfer.Pause();
-    // A short read is where the body broke off; the limit shows there, not before.
-    transfer.LimitExceeded = transfer.OverLimit && count < buffer.size();
     return count;
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// The checks of a response before its body is read, in order: status exactly 200, a content
+// type that names an image, a non-zero content length. One header buffer serves all three
+// queries and is not cleared between them, so a query that fails leaves the previous text for
+// the next check.
+
+#include "classlib/Internet.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// Writes a header's value into the buffer as the internet client's QueryInfo does.
+using THeaderQuery = std::function<bool(classlib::THttpQuery, classlib::THttpHeaderBuffer&)>;
+
+struct TResponseCheck {
+    // The message of the first check that fails; none when all pass.
+    std::optional<std::string> Error;
+    // The announced length; a negative one passes on with its bits.
+    std::uint32_t Total = 0;
+};
+
+TResponseCheck CheckResponse(const THeaderQuery& query, const std::string& url);
