@@ -1,0 +1,391 @@
+// The viewer's window end to end: the real window from its stored layout against HTTP servers on
+// the loopback address.
+
+#include "viewer/Form1.h"
+#include "viewer/Regions.h"
+
+#include "support/JpegBody.h"
+#include "support/RawHttpServer.h"
+
+#include "classlib/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+using classlib::Application;
+using testsupport::Head;
+using testsupport::TRawExchange;
+using testsupport::TRawHttpServer;
+
+namespace {
+
+// Above 65535, so that the bar must take a total wider than 16 bits.
+constexpr std::uint32_t kTotal = 70000;
+constexpr QSize kPixels{120, 80};
+
+std::string ImageHead(std::uint32_t total = kTotal) {
+    return Head("HTTP/1.1 200 OK",
+                {"Content-Type: image/jpeg", "Content-Length: " + std::to_string(total)});
+}
+
+const std::string& ImageBody() {
+    static const std::string body = testsupport::JpegBody(kTotal, kPixels, Qt::red);
+    return body;
+}
+
+// Runs the UI event loop until the condition holds or a generous bound has passed.
+template <class F> bool ProcessEventsUntil(F condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}
+
+bool IsRed(QRgb pixel) {
+    return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+class ViewerTest : public ::testing::Test {
+protected:
+    // The window talks to this test's server from the start, so a request made too early shows.
+    void Open(const TRawHttpServer& server) {
+        SetImageHost("127.0.0.1:" + std::to_string(server.Port()));
+        Application().CreateForm(form);
+        form->Show();
+    }
+
+    void TearDown() override {
+        // The application object outlives the tests: leave it without forms for the next one.
+        Application().DestroyComponents();
+        SetImageHost(FDefaultHost);
+    }
+
+    void PressShow() { form->Button1->findChild<QPushButton*>()->click(); }
+    bool WaitUntilIdle() {
+        return ProcessEventsUntil([this] { return !form->pel->WebPicture()->FThreadBusy; });
+    }
+    QImage Screen() const { return form->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // Where a picture of the given size lands in the window when centred in pel.
+    QRect CentredPicture(QSize pixels) const {
+        const QPoint origin = form->pel->mapTo(form, QPoint(0, 0));
+        return {origin + QPoint((form->pel->Width() - pixels.width()) / 2,
+                                (form->pel->Height() - pixels.height()) / 2),
+                pixels};
+    }
+    bool ImageAreaHasRed() const {
+        const QImage screen = Screen();
+        const QRect area(form->pel->mapTo(form, QPoint(0, 0)), form->pel->size());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (IsRed(screen.pixel(x, y)))
+                    return true;
+        return false;
+    }
+    void ExpectPictureCentred() const {
+        const QImage screen = Screen();
+        const QRect r = CentredPicture(kPixels);
+        for (const QPoint inside : {r.center(), r.topLeft(), r.bottomRight()})
+            EXPECT_TRUE(IsRed(screen.pixel(inside))) << inside.x() << ", " << inside.y();
+        for (const QPoint outside : {r.topLeft() - QPoint(1, 1), r.bottomRight() + QPoint(1, 1)})
+            EXPECT_FALSE(IsRed(screen.pixel(outside))) << outside.x() << ", " << outside.y();
+    }
+    void ExpectBar(std::uint32_t position, std::uint32_t max) const {
+        EXPECT_EQ(form->pb->Min(), 0u);
+        EXPECT_EQ(form->pb->Position(), position);
+        EXPECT_EQ(form->pb->Max(), max);
+    }
+    bool BarFull() const { return form->pb->Bar()->value() == form->pb->Bar()->maximum(); }
+
+    TForm1* form = nullptr;
+
+private:
+    const std::string FDefaultHost = ImageHost();
+};
+
+bool IsGetOf(const std::string& request, const std::string& path) {
+    return request.starts_with("GET " + path + " HTTP/1.1\r\n") &&
+           request.find("\r\nUser-Agent: Pelorin\r\n") != std::string::npos;
+}
+
+TEST_F(ViewerTest, StartsWithEuropeSelectedAnEmptyBarAndImageAndNoRequest) {
+    TRawHttpServer server(TRawHttpServer::Reply(ImageHead(), ImageBody()));
+    Open(server);
+    ProcessEventsUntil([this] { return form->isVisible(); });
+
+    EXPECT_EQ(form->Regions->ItemIndex(), 0);
+    EXPECT_EQ(form->Regions->Items().at(0), "Europe");
+    ExpectBar(0, 100);
+    EXPECT_EQ(form->pb->Bar()->value(), form->pb->Bar()->minimum());
+    EXPECT_TRUE(form->pel->WebPicture()->Empty());
+    EXPECT_FALSE(form->pel->WebPicture()->FThreadBusy);
+    EXPECT_FALSE(ImageAreaHasRed());
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(ViewerTest, LayoutMatchesTheDesign) {
+    TRawHttpServer server(TRawHttpServer::Reply(ImageHead(), ImageBody()));
+    Open(server);
+
+    EXPECT_EQ(form->Caption(), "Pelorin based satellite image viewer");
+    EXPECT_EQ(form->size(), QSize(626, 453));
+    EXPECT_EQ(form->minimumSize(), QSize(626, 453)) << "the user cannot resize it";
+    EXPECT_EQ(form->maximumSize(), QSize(626, 453));
+    const QRect screen = form->screen()->availableGeometry();
+    // Centred up to the frame, which the window system adds around the placed client area.
+    const int frame = (form->frameGeometry().width() - form->width()) / 2 + 1;
+    EXPECT_NEAR(form->frameGeometry().center().x(), screen.center().x(), frame);
+    EXPECT_NEAR(form->frameGeometry().center().y(), screen.center().y(), frame);
+
+    struct Placed {
+        QWidget* Control;
+        QWidget* Parent;
+        QRect Geometry;
+    };
+    const Placed placed[] = {{form->Button1, form, {496, 184, 121, 25}},
+                             {form->Regions, form, {496, 24, 121, 153}},
+                             {form->pb, form, {8, 432, 481, 16}},
+                             {form->Panel1, form, {8, 24, 481, 385}},
+                             {form->pel, form->Panel1, {8, 8, 465, 369}}};
+    for (const Placed& p : placed) {
+        EXPECT_EQ(p.Control->parentWidget(), p.Parent) << p.Control->objectName().toStdString();
+        EXPECT_EQ(p.Control->geometry(), p.Geometry) << p.Control->objectName().toStdString();
+    }
+    EXPECT_EQ(form->Label1->Top(), 8);
+    EXPECT_EQ(form->Label2->Top(), 416);
+    EXPECT_EQ(form->Label1->Caption(), "Satellite map");
+    EXPECT_EQ(form->Label2->Caption(), "Download");
+    EXPECT_EQ(form->Button1->findChild<QPushButton*>()->text(), "Show");
+    EXPECT_EQ(form->Regions->Items(),
+              (std::vector<std::string>{"Europe", "Africa", "Asia", "North America",
+                                        "Central America", "South America"}));
+
+    EXPECT_EQ(form->Button1->TabOrder(), 0);
+    EXPECT_EQ(form->Regions->TabOrder(), 1);
+    EXPECT_EQ(form->pb->TabOrder(), 2);
+    EXPECT_EQ(form->Panel1->TabOrder(), 3);
+
+    EXPECT_EQ(form->pel->PicturePosition(), TPicturePosition::bpCenter);
+    EXPECT_FALSE(form->pel->WebPicture()->Stretch());
+    EXPECT_TRUE(form->pel->OnDownLoadProgress.Assigned());
+    EXPECT_FALSE(form->pel->OnDownLoadError.Assigned());
+    EXPECT_FALSE(form->pel->OnDownLoadComplete.Assigned());
+    EXPECT_FALSE(form->pel->OnDownLoadCancel.Assigned());
+}
+
+struct RegionCase {
+    const char* Name;
+    int Index;
+    const char* Path;
+};
+
+class ShowRegionTest : public ViewerTest, public ::testing::WithParamInterface<RegionCase> {};
+
+TEST_P(ShowRegionTest, RequestsItsPathAndShowsThePictureCentredWithAFullBar) {
+    TRawHttpServer server(TRawHttpServer::Reply(ImageHead(), ImageBody()));
+    Open(server);
+    form->Regions->SetItemIndex(GetParam().Index);
+    PressShow();
+    ASSERT_TRUE(WaitUntilIdle());
+
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(IsGetOf(requests[0], GetParam().Path)) << requests[0];
+    ExpectBar(kTotal, kTotal);
+    EXPECT_TRUE(BarFull());
+    ExpectPictureCentred();
+}
+
+const RegionCase kRegions[] = {
+    {"Europe", 0, "/graphics/satellite/europe.jpg"},
+    {"Africa", 1, "/graphics/satellite/africa.jpg"},
+    {"Asia", 2, "/graphics/satellite/central_asia.jpg"},
+    {"NorthAmerica", 3, "/graphics/satellite/usa.jpg"},
+    {"CentralAmerica", 4, "/graphics/satellite/central_america.jpg"},
+    {"SouthAmerica", 5, "/graphics/satellite/south_america.jpg"},
+};
+INSTANTIATE_TEST_SUITE_P(Regions, ShowRegionTest, ::testing::ValuesIn(kRegions),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+TEST(RegionTableTest, OtherIndicesGiveTheEmptyText) {
+    for (const int index : {-1, 6, INT_MAX, INT_MIN})
+        EXPECT_EQ(RegionLocation(index), "") << index;
+    EXPECT_EQ(RegionLocation(5), "http://" + ImageHost() + "/graphics/satellite/south_america.jpg");
+}
+
+// A server whose first answer waits at two gates: after the head, and after the first 10000
+// bytes of the body. Later requests are answered at once.
+class TGatedServer {
+public:
+    TGatedServer()
+        : FServer([this](TRawExchange& exchange) {
+              if (FAnswered++ > 0) {
+                  exchange.Send(ImageHead() + ImageBody());
+                  return;
+              }
+              exchange.Send(ImageHead());
+              Wait(exchange, FAfterHead);
+              exchange.Send(ImageBody().substr(0, 10000));
+              Wait(exchange, FAfterStart);
+              exchange.Send(ImageBody().substr(10000));
+          }) {}
+
+    TRawHttpServer& Server() { return FServer; }
+    void OpenAfterHead() { FAfterHead = true; }
+    void OpenAfterStart() { FAfterStart = true; }
+
+private:
+    static void Wait(TRawExchange& exchange, const std::atomic<bool>& gate) {
+        while (!gate && exchange.Pause(std::chrono::milliseconds(5))) {
+        }
+    }
+
+    std::atomic<int> FAnswered{0};
+    std::atomic<bool> FAfterHead{false};
+    std::atomic<bool> FAfterStart{false};
+    TRawHttpServer FServer; // last: its threads stop before the gates go
+};
+
+TEST_F(ViewerTest, BarStartsEmptyOnTheAnnouncedTotalAndFollowsTheBytes) {
+    TGatedServer gated;
+    Open(gated.Server());
+    PressShow();
+
+    ASSERT_TRUE(ProcessEventsUntil([this] { return form->pb->Max() == kTotal; }));
+    ExpectBar(0, kTotal);
+    EXPECT_EQ(form->pb->Bar()->value(), form->pb->Bar()->minimum());
+
+    gated.OpenAfterHead();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return form->pb->Position() >= 8192; }));
+    EXPECT_LE(form->pb->Position(), 10000u);
+    EXPECT_EQ(form->pb->Max(), kTotal);
+    EXPECT_FALSE(BarFull());
+
+    gated.OpenAfterStart();
+    ASSERT_TRUE(WaitUntilIdle());
+    ExpectBar(kTotal, kTotal);
+    EXPECT_TRUE(BarFull());
+    ExpectPictureCentred();
+}
+
+TEST_F(ViewerTest, ShowDuringADownloadIsDroppedAndTheSelectionCountsOnlyAtShow) {
+    TGatedServer gated;
+    gated.OpenAfterHead();
+    Open(gated.Server());
+    PressShow();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return form->pb->Position() >= 8192; }));
+
+    form->Regions->SetItemIndex(3);
+    PressShow();
+    PressShow();
+    gated.OpenAfterStart();
+    ASSERT_TRUE(WaitUntilIdle());
+    std::vector<std::string> requests = gated.Server().Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(IsGetOf(requests[0], "/graphics/satellite/europe.jpg")) << requests[0];
+    ExpectPictureCentred();
+
+    // Once the download has ended, Show works again, with the selection of that moment.
+    PressShow();
+    ASSERT_TRUE(WaitUntilIdle());
+    requests = gated.Server().Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(IsGetOf(requests[1], "/graphics/satellite/usa.jpg")) << requests[1];
+    ExpectBar(kTotal, kTotal);
+}
+
+TEST_F(ViewerTest, ShowWithNoSelectionChangesNothing) {
+    TRawHttpServer server(TRawHttpServer::Reply(ImageHead(), ImageBody()));
+    Open(server);
+    form->Regions->SetItemIndex(-1);
+    const QImage before = Screen();
+
+    PressShow();
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_TRUE(server.Requests().empty());
+    ExpectBar(0, 100);
+    EXPECT_TRUE(form->pel->WebPicture()->Empty());
+    EXPECT_EQ(Screen(), before);
+}
+
+TEST_F(ViewerTest, RefusedDownloadLeavesImageAndBarAsTheyWereAndShowUsable) {
+    std::atomic<int> answered{0};
+    TRawHttpServer server([&answered](TRawExchange& exchange) {
+        if (answered++ == 1)
+            exchange.Send(
+                Head("HTTP/1.1 404 Not Found", {"Content-Type: text/html", "Content-Length: 9"}) +
+                "not found");
+        else
+            exchange.Send(ImageHead() + ImageBody());
+    });
+    Open(server);
+    PressShow();
+    ASSERT_TRUE(WaitUntilIdle());
+    const QImage shown = Screen();
+
+    PressShow(); // refused
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(server.Requests().size(), 2u);
+    ExpectBar(kTotal, kTotal);
+    EXPECT_EQ(Screen(), shown);
+
+    PressShow();
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(server.Requests().size(), 3u);
+}
+
+// Closing the window must not wait for the download, and the detached worker must end on its
+// own although the server never finishes the body.
+TEST_F(ViewerTest, ClosingTheWindowDuringAStalledDownloadEndsTheProgram) {
+    TRawHttpServer server([](TRawExchange& exchange) {
+        exchange.Send(ImageHead() + ImageBody().substr(0, 10000));
+        exchange.Stall();
+    });
+    Open(server);
+    QTimer::singleShot(0, form, [this] { PressShow(); });
+    auto* watch = new QTimer(form);
+    QObject::connect(watch, &QTimer::timeout, form, [this] {
+        if (form->pb->Position() > 0)
+            form->close();
+    });
+    watch->start(5);
+
+    Application().Run();
+    EXPECT_EQ(Application().ComponentCount(), 0);
+    EXPECT_TRUE(classlib::TThread::WaitForDetached(std::chrono::seconds(30)));
+}
+
+// The worker may be waiting for the UI thread to write the bar when the window goes.
+TEST_F(ViewerTest, DestroyingTheWindowWhileTheWorkerWaitsForTheBarDoesNotDeadlock) {
+    TRawHttpServer server(TRawHttpServer::Reply(ImageHead(), ImageBody()));
+    Open(server);
+    PressShow();
+    // No events are processed from here on, so the worker's first bar write cannot complete.
+    QElapsedTimer timer;
+    timer.start();
+    while (server.Requests().empty() && timer.elapsed() < 30000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(server.Requests().size(), 1u);
+
+    Application().DestroyComponents();
+    EXPECT_TRUE(classlib::TThread::WaitForDetached(std::chrono::seconds(30)));
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#include "viewer/Form1.h"
+
+#include "viewer/Regions.h"
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(classlib::TComponent* owner) : TForm(owner) {
+    PublishMethod("Button1Click", this, &TForm1::Button1Click);
+    PublishMethod("FormCreate", this, &TForm1::FormCreate);
+    PublishMethod("pelDownLoadProgress", this, &TForm1::pelDownLoadProgress);
+    PublishField("Button1", Button1);
+    PublishField("Regions", Regions);
+    PublishField("pb", pb);
+    PublishField("Panel1", Panel1);
+    PublishField("pel", pel);
+    PublishField("Label1", Label1);
+    PublishField("Label2", Label2);
+    ReadLayout(":/viewer/Form1.dfm");
+}
+
+const classlib::TClassInfo& TForm1::StaticClass() {
+    static const classlib::TClassInfo info{"TForm1", &TForm::StaticClass(), {}, {}};
+    return info;
+}
+
+void TForm1::Button1Click(classlib::TObject*) {
+    const std::string location = RegionLocation(Regions->ItemIndex());
+    TWebPicture* picture = pel->WebPicture();
+    // A Show during a download is dropped, not queued.
+    if (picture->FThreadBusy)
+        return;
+    picture->SetURL(location);
+}
+
+void TForm1::FormCreate(classlib::TObject*) {
+    Regions->SetItemIndex(0);
+}
+
+void TForm1::pelDownLoadProgress(classlib::TObject*, std::uint32_t dwSize,
+                                 std::uint32_t dwTotSize) {
+    // Each write is carried out on the UI thread while this worker waits for it.
+    pb->SetPosition(dwSize);
+    pb->SetMax(dwTotSize);
+}

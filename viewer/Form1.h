@@ -1,0 +1,43 @@
+#pragma once
+// The viewer's main window: six regions, a Show button, the image area and the download's
+// progress bar, all read from the window's stored layout.
+
+#include "Pelorin/Pelorin.h"
+
+#include "classlib/ComCtrls.h"
+#include "classlib/ExtCtrls.h"
+#include "classlib/Forms.h"
+#include "classlib/StdCtrls.h"
+
+#include <cstdint>
+
+class TForm1 : public classlib::TForm {
+public:
+    // Reads the stored layout; the owner (the application) destroys the window. Raises
+    // classlib::Exception when the layout cannot be read.
+    explicit TForm1(classlib::TComponent* owner);
+
+    static const classlib::TClassInfo& StaticClass();
+    const classlib::TClassInfo& ClassType() const override { return StaticClass(); }
+
+    // The controls of the layout, owned by the window.
+    classlib::TButton* Button1 = nullptr;
+    classlib::TListBox* Regions = nullptr;
+    classlib::TProgressBar* pb = nullptr;
+    classlib::TPanel* Panel1 = nullptr;
+    TPelorin* pel = nullptr;
+    classlib::TLabel* Label1 = nullptr;
+    classlib::TLabel* Label2 = nullptr;
+
+    // Show: downloads the selected region's image into pel, unless a download is running. UI
+    // thread.
+    void Button1Click(classlib::TObject* Sender);
+    // Selects the first region; nothing is downloaded until Show. UI thread.
+    void FormCreate(classlib::TObject* Sender);
+    // Mirrors a download's progress in pb. Runs on the download's worker thread.
+    void pelDownLoadProgress(classlib::TObject* Sender, std::uint32_t dwSize,
+                             std::uint32_t dwTotSize);
+};
+
+// The main window, set by Application().CreateForm in main.
+extern TForm1* Form1;

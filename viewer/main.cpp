@@ -1,0 +1,36 @@
+// The satellite image viewer: one window that shows a region's current satellite image.
+
+#include "viewer/Form1.h"
+
+#include "classlib/Forms.h"
+#include "classlib/Internet.h"
+#include "classlib/Thread.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <exception>
+#include <iostream>
+
+int main(int, char** argv) {
+    try {
+        // The internet client's process-wide state outlives every window and every download.
+        const classlib::TInternetLibrary internet;
+        {
+            // The program reads no command line: Qt sees only the program's name.
+            int qtArgc = 1;
+            QApplication app(qtArgc, argv);
+            classlib::Application().Initialize();
+            classlib::Application().CreateForm(Form1);
+            // Runs until the window is closed, then destroys it, which cancels and detaches a
+            // running download.
+            classlib::Application().Run();
+        }
+        // A detached download only needs to close its connection; it is not waited for long.
+        classlib::TThread::WaitForDetached(std::chrono::seconds(2));
+    } catch (const std::exception& e) {
+        std::cerr << "pelorin-viewer: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
