@@ -80,10 +80,10 @@ std::optional<std::string> Fetch(TDownloadLink& link, const std::string& url) {
 } // namespace
 
 void TWebPicture::DownloadImage(TDownloadLink& link) {
-    std::string url;
-    link.Access([&](TWebPicture& picture) { url = picture.FURL; });
     std::optional<std::string> error;
     try {
+        std::string url;
+        link.Access([&](TWebPicture& picture) { url = picture.FURL; });
         error = Fetch(link, url);
     } catch (const std::exception& e) {
         error = e.what();
