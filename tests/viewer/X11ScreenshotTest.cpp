@@ -1,0 +1,98 @@
+// The viewer's window on a real X server: what Show puts on the screen, read back from a
+// screenshot of the whole display. Run through run-under-xvfb, which serves the folder this
+// test writes the image into.
+
+#include "viewer/Form1.h"
+#include "viewer/Regions.h"
+
+#include "support/JpegBody.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr QSize kPixels{200, 100};
+
+template <class F> bool ProcessEventsUntil(F condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
+bool IsRed(QRgb pixel) {
+    return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+QImage Screenshot(const TForm1& form) {
+    return form.screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(X11ScreenshotTest, ShowPutsTheImageCentredOnTheScreenAndFillsTheBar) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs a real X server: run it through run-under-xvfb";
+    const QByteArray host = qgetenv("PELORIN_TEST_IMAGE_HOST");
+    const QByteArray folder = qgetenv("PELORIN_TEST_IMAGE_FOLDER");
+    ASSERT_FALSE(host.isEmpty() || folder.isEmpty()) << "run it through run-under-xvfb";
+
+    QFile image(folder + "/graphics/satellite/europe.jpg");
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    const std::string body = testsupport::JpegBody(20000, kPixels, Qt::red);
+    image.write(body.data(), static_cast<qint64>(body.size()));
+    image.close();
+    SetImageHost(host.toStdString());
+
+    TForm1* form = nullptr;
+    classlib::Application().CreateForm(form);
+    form->Show();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [form] { return form->windowHandle() && form->windowHandle()->isExposed(); }));
+
+    const QPoint pel = form->pel->mapToGlobal(QPoint(0, 0));
+    const QRect picture(pel + QPoint((form->pel->Width() - kPixels.width()) / 2,
+                                     (form->pel->Height() - kPixels.height()) / 2),
+                        kPixels);
+    const QRect bar(form->pb->mapToGlobal(QPoint(0, 0)), form->pb->size());
+    const QPoint barStart(bar.left() + 4, bar.center().y());
+    const QPoint barEnd(bar.right() - 4, bar.center().y());
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        const QImage shot = Screenshot(*form);
+        return shot.pixel(barEnd) == shot.pixel(barStart) && !IsRed(shot.pixel(picture.center()));
+    })) << "before Show: an empty bar and an empty image area";
+    const QRgb emptyBar = Screenshot(*form).pixel(barEnd);
+
+    form->Button1->findChild<QPushButton*>()->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        const QImage shot = Screenshot(*form);
+        return IsRed(shot.pixel(picture.center())) && shot.pixel(barEnd) != emptyBar;
+    })) << "the picture and the full bar never reached the screen";
+
+    const QImage shot = Screenshot(*form);
+    for (const QPoint inside : {picture.topLeft(), picture.bottomRight()})
+        EXPECT_TRUE(IsRed(shot.pixel(inside))) << inside.x() << ", " << inside.y();
+    for (const QPoint outside :
+         {picture.topLeft() - QPoint(1, 1), picture.bottomRight() + QPoint(1, 1), pel})
+        EXPECT_FALSE(IsRed(shot.pixel(outside))) << outside.x() << ", " << outside.y();
+    EXPECT_EQ(shot.pixel(barEnd), shot.pixel(barStart)) << "the bar is filled to its end";
+
+    classlib::Application().DestroyComponents();
+}
+
+} // namespace
