@@ -9,6 +9,9 @@
 
 int main(int argc, char** argv) {
     const classlib::TInternetLibrary internet;
+    // Tests talk only to servers on the loopback address: no proxy of the environment may take
+    // their requests.
+    qputenv("no_proxy", "127.0.0.1," + qgetenv("no_proxy"));
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
