@@ -148,9 +148,10 @@ struct TInternetRequest::TTransfer {
         const std::string_view line(data, size * count);
         if (self.HeadersDone)
             return line.size();
-        if (StartsWithNoCase(line, "HTTP/"))
+        if (StartsWithNoCase(line, "HTTP/")) {
             self.SawLocation = false;
-        else if (StartsWithNoCase(line, "Location:"))
+            self.HeadEnded = false;
+        } else if (StartsWithNoCase(line, "Location:"))
             self.SawLocation = true;
         else if (line == "\r\n" || line == "\n") {
             long code = 0;
@@ -158,6 +159,7 @@ struct TInternetRequest::TTransfer {
             const bool informational = code >= 100 && code < 200;
             const bool redirect = code >= 300 && code < 400 && self.SawLocation;
             self.HeadersDone = !informational && !redirect;
+            self.HeadEnded = true;
         }
         return line.size();
     }
@@ -188,6 +190,7 @@ struct TInternetRequest::TTransfer {
     TChunkBuffer Body;
     bool HeadersDone = false;
     bool SawLocation = false;
+    bool HeadEnded = false; // the latest response's head has reached its blank line
     bool Paused = false;
     bool Done = false;
     CURLcode Result = CURLE_OK;
@@ -217,8 +220,10 @@ std::unique_ptr<TInternetRequest> TInternetSession::OpenUrl(const std::string& u
     if (!transfer->Start(url, FClient->Agent))
         return nullptr;
     transfer->Drive([&] { return transfer->HeadersDone; });
-    // A redirect curl declines to follow (a 304 with a Location) is the final response too.
-    const bool answered = transfer->HeadersDone || (transfer->Done && transfer->Result == CURLE_OK);
+    // A redirect curl declines to follow (a 304 with a Location) is the final response too. A
+    // connection closed mid-header ends the transfer without error, but with no whole head.
+    const bool answered = transfer->HeadersDone ||
+                          (transfer->Done && transfer->Result == CURLE_OK && transfer->HeadEnded);
     if (!answered || transfer->Stop.stop_requested())
         return nullptr;
     transfer->Pause();
