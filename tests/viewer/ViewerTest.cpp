@@ -11,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <atomic>
@@ -65,11 +67,17 @@ bool IsRed(QRgb pixel) {
 
 class ViewerTest : public ::testing::Test {
 protected:
+    // The default style paints progress bars with help from Qt's thread pool, whose hand-overs
+    // ThreadSanitizer cannot see; this one paints on the UI thread alone.
+    static void SetUpTestSuite() { QApplication::setStyle(QStyleFactory::create("Windows")); }
+
     // The window talks to this test's server from the start, so a request made too early shows.
     void Open(const TRawHttpServer& server) {
         SetImageHost("127.0.0.1:" + std::to_string(server.Port()));
         Application().CreateForm(form);
         form->Show();
+        // Once active, the window shows where its focus is; what a test sees must not change.
+        ASSERT_TRUE(ProcessEventsUntil([this] { return form->isActiveWindow(); }));
     }
 
     void TearDown() override {
@@ -82,12 +90,17 @@ protected:
     bool WaitUntilIdle() {
         return ProcessEventsUntil([this] { return !form->pel->WebPicture()->FThreadBusy; });
     }
-    QImage Screen() const { return form->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The window as it is painted.
+    QImage Screen() const {
+        QImage image(form->size(), QImage::Format_RGB32);
+        form->render(&image);
+        return image;
+    }
     // Where a picture of the given size lands in the window when centred in pel.
     QRect CentredPicture(QSize pixels) const {
-        const QPoint origin = form->pel->mapTo(form, QPoint(0, 0));
-        return {origin + QPoint((form->pel->Width() - pixels.width()) / 2,
-                                (form->pel->Height() - pixels.height()) / 2),
+        return {form->pel->mapTo(form, QPoint(0, 0)) +
+                    QPoint((form->pel->Width() - pixels.width()) / 2,
+                           (form->pel->Height() - pixels.height()) / 2),
                 pixels};
     }
     bool ImageAreaHasRed() const {

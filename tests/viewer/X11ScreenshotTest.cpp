@@ -42,7 +42,7 @@ bool IsRed(QRgb pixel) {
 }
 
 QImage Screenshot(const TForm1& form) {
-    return form.screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    return form.screen()->grabWindow(0).toImage();
 }
 
 TEST(X11ScreenshotTest, ShowPutsTheImageCentredOnTheScreenAndFillsTheBar) {
