@@ -95,8 +95,9 @@ public:
             });
         if (kind == Window) {
             FWindow = std::make_unique<TForm1>(nullptr);
+            // Not shown: painting would bring in Qt's own thread pool, whose hand-overs the
+            // thread sanitizer cannot see.
             FWindow->AfterConstruction();
-            FWindow->Show();
         } else if (kind == Control) {
             FControl = std::make_unique<TPelorin>(nullptr);
             FControl->OnDownLoadProgress = writeBar;
