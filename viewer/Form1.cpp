@@ -18,6 +18,12 @@ TForm1::TForm1(classlib::TComponent* owner) : TForm(owner) {
     ReadLayout(":/viewer/Form1.dfm");
 }
 
+TForm1::~TForm1() {
+    // The image's worker may be inside pelDownLoadProgress right now; destroying pel waits for
+    // that call and lets no further one start, while this window is still whole.
+    DestroyComponents();
+}
+
 const classlib::TClassInfo& TForm1::StaticClass() {
     static const classlib::TClassInfo info{"TForm1", &TForm::StaticClass(), {}, {}};
     return info;
