@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace classlib {
 
@@ -25,31 +28,45 @@ int gDetachedCount = 0;
 
 // One call handed to the UI thread. The waiting thread may give up only while the call is
 // still pending; once it runs, the caller's data it refers to must stay alive until it is done.
+// Every field is guarded by gSyncMutex, and the queued event carries only the call's number:
+// Qt's event queue locks in ways race detectors cannot see, so everything the UI thread needs
+// is handed over through that mutex instead.
 struct TSyncCall {
     enum class TPhase { Pending, Running, Done, Dropped, Abandoned };
-    std::mutex Mutex;
-    std::condition_variable_any Changed;
+    const std::function<void()>* Call = nullptr;
+    bool HasContext = false;
+    QPointer<QObject> Context; // a destroyed context drops the call
     TPhase Phase = TPhase::Pending;
+    std::condition_variable_any Changed;
+};
 
-    void Finish(TPhase phase) {
-        {
-            std::lock_guard lock(Mutex);
-            if (Phase == TPhase::Pending || Phase == TPhase::Running)
-                Phase = phase;
-        }
-        Changed.notify_all();
+std::mutex gSyncMutex;
+std::unordered_map<std::uint64_t, std::shared_ptr<TSyncCall>> gSyncCalls;
+std::uint64_t gNextSyncCall = 0;
+
+void SetPhase(TSyncCall& call, TSyncCall::TPhase phase) {
+    call.Phase = phase;
+    call.Changed.notify_all();
+}
+
+// Runs on the UI thread.
+void RunSyncCall(std::uint64_t id) {
+    std::unique_lock lock(gSyncMutex);
+    const auto it = gSyncCalls.find(id);
+    if (it == gSyncCalls.end())
+        return; // abandoned by its waiter
+    const std::shared_ptr<TSyncCall> call = it->second;
+    gSyncCalls.erase(it);
+    if (call->HasContext && !call->Context) {
+        SetPhase(*call, TSyncCall::TPhase::Dropped);
+        return;
     }
-};
-
-// Destroyed with the queued call: when the event loop drops it unrun (its context object was
-// destroyed), the waiting thread is released.
-struct TSyncDropGuard {
-    explicit TSyncDropGuard(std::shared_ptr<TSyncCall> call) : Call(std::move(call)) {}
-    TSyncDropGuard(const TSyncDropGuard&) = delete;
-    TSyncDropGuard& operator=(const TSyncDropGuard&) = delete;
-    std::shared_ptr<TSyncCall> Call;
-    ~TSyncDropGuard() { Call->Finish(TSyncCall::TPhase::Dropped); }
-};
+    SetPhase(*call, TSyncCall::TPhase::Running);
+    lock.unlock();
+    (*call->Call)();
+    lock.lock();
+    SetPhase(*call, TSyncCall::TPhase::Done);
+}
 
 } // namespace
 
@@ -115,30 +132,26 @@ bool TThread::Synchronize(QObject* context, std::function<void()> call) {
     if (stop.stop_requested())
         return false;
     auto state = std::make_shared<TSyncCall>();
-    auto guard = std::make_shared<TSyncDropGuard>(state);
-    QObject* target = context ? context : QCoreApplication::instance();
+    state->Call = &call;
+    state->HasContext = context != nullptr;
+    state->Context = context;
+    std::unique_lock lock(gSyncMutex);
+    const std::uint64_t id = ++gNextSyncCall;
+    gSyncCalls.emplace(id, state);
+    lock.unlock();
+    // Queued on the application object, which outlives every context; the context is checked
+    // when the call comes up.
     QMetaObject::invokeMethod(
-        target,
-        [state, guard, &call] {
-            {
-                std::lock_guard lock(state->Mutex);
-                if (state->Phase != TSyncCall::TPhase::Pending)
-                    return;
-                state->Phase = TSyncCall::TPhase::Running;
-            }
-            call();
-            state->Finish(TSyncCall::TPhase::Done);
-        },
-        Qt::QueuedConnection);
-    guard.reset();
+        QCoreApplication::instance(), [id] { RunSyncCall(id); }, Qt::QueuedConnection);
 
-    std::unique_lock lock(state->Mutex);
+    lock.lock();
     const auto ended = [&] {
         return state->Phase == TSyncCall::TPhase::Done ||
                state->Phase == TSyncCall::TPhase::Dropped;
     };
     if (!state->Changed.wait(lock, stop, ended)) {
         if (state->Phase == TSyncCall::TPhase::Pending) {
+            gSyncCalls.erase(id);
             state->Phase = TSyncCall::TPhase::Abandoned;
             return false;
         }

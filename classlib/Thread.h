@@ -34,7 +34,8 @@ public:
 
     // Runs the call on the UI thread and waits until it has finished. On the UI thread it runs
     // at once. The wait ends without the call when the calling TThread is terminated before the
-    // call has begun, or when the context object is destroyed first. Returns whether it ran.
+    // call has begun, or when the context object (alive when this is called) has been destroyed
+    // by the time the call comes up. Returns whether it ran.
     static bool Synchronize(QObject* context, std::function<void()> call);
     static bool IsUiThread();
     // The stop token of the TThread running the caller; a token that never stops elsewhere.

@@ -84,8 +84,9 @@ TEST(ProgressBarThreadTest, DestroyingTheBarReleasesAWorkerWaitingToWrite) {
     // Lets the worker post its write and wait; the UI thread does not run it.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     delete bar;
+    // When the UI thread comes round to the write, it drops it and lets the worker go.
+    EXPECT_TRUE(ProcessEventsUntil([&] { return returned.load(); }));
     worker.WaitFor();
-    EXPECT_TRUE(returned);
 }
 
 class TPaintCounter : public TGraphicControl {

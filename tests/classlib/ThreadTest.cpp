@@ -78,11 +78,13 @@ TEST(ThreadTest, TerminatedThreadStopsWaitingForThePendingCall) {
 TEST(ThreadTest, DestroyedContextReleasesTheWaitingThread) {
     auto context = std::make_unique<QObject>();
     std::atomic<int> result{-1};
-    TLambdaThread thread([&] { result = TThread::Synchronize(context.get(), [] {}) ? 1 : 0; });
+    QObject* const receiver = context.get();
+    TLambdaThread thread([&] { result = TThread::Synchronize(receiver, [] {}) ? 1 : 0; });
     thread.Start();
     // Give the worker ample time to queue its call, then delete the receiver unprocessed.
     QThread::msleep(200);
     context.reset();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return result != -1; }));
     thread.WaitFor();
     EXPECT_EQ(result, 0);
 }
