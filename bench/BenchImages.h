@@ -1,0 +1,27 @@
+#pragma once
+// The test images the benchmarks run on: JPEGs in a folder that a loopback HTTP server also
+// serves, both named on the benchmark's command line.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TBenchImage {
+    std::string Name; // the file name without ".jpg", e.g. "12mp"
+    std::string Path;
+    std::string Url;
+};
+
+struct TBenchSetup {
+    std::vector<TBenchImage> Images; // smallest file first
+};
+
+// Takes --data=FOLDER (holding graphics/satellite/*.jpg) and --url=ROOT (the server's root URL
+// for that folder) out of argv, leaving the rest for the benchmark library. Exits with a message
+// when either is missing or the folder holds no JPEG.
+TBenchSetup TakeBenchSetup(int& argc, char** argv);
+
+// The image of that name; exits with a message when there is none.
+const TBenchImage& FindImage(const TBenchSetup& setup, const std::string& name);
+
+std::vector<std::uint8_t> ReadImage(const TBenchImage& image);

@@ -1,0 +1,95 @@
+#include "BenchWindow.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+void TWatchedPelorin::Paint() {
+    TPelorin::Paint();
+    ++Paints;
+    if (!WebPicture()->Empty())
+        ++ImagePaints;
+    if (Waiting)
+        Waiting->quit();
+}
+
+TBenchWindow::TBenchWindow(TPicturePosition position)
+    : FControl(new TWatchedPelorin(nullptr)), FBar(new classlib::TProgressBar(nullptr)) {
+    FWindow.resize(kAreaWidth + 20, kAreaHeight + 50);
+    FControl->setParent(&FWindow);
+    FControl->SetBounds(10, 10, kAreaWidth, kAreaHeight);
+    FControl->SetPicturePosition(position);
+    FBar->setParent(&FWindow);
+    FBar->SetBounds(10, kAreaHeight + 20, kAreaWidth, 20);
+
+    // The viewer's progress handler, on the worker: Position, then Max.
+    FControl->OnDownLoadProgress =
+        TDownloadProgressEvent([this](classlib::TObject*, std::uint32_t size, std::uint32_t total) {
+            FBar->SetPosition(size);
+            FBar->SetMax(total);
+        });
+    FControl->OnDownLoadError =
+        TDownloadErrorEvent([this](classlib::TObject*, const std::string& message) {
+            {
+                std::lock_guard lock(FErrorLock);
+                FError = message;
+            }
+            QMetaObject::invokeMethod(&FLoop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+}
+
+TBenchWindow::~TBenchWindow() {
+    // The control cancels and detaches a running download; the window's children go with it.
+    FControl->Waiting = nullptr;
+}
+
+template <class F> void TBenchWindow::RunUntil(F done, const char* what) {
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &FLoop, &QEventLoop::quit);
+    limit.start(std::chrono::minutes(1));
+    FControl->Waiting = &FLoop;
+    while (!done() && limit.isActive()) {
+        {
+            std::lock_guard lock(FErrorLock);
+            if (!FError.empty()) {
+                std::fprintf(stderr, "benchmark: error: %s\n", FError.c_str());
+                std::exit(1);
+            }
+        }
+        FLoop.exec();
+    }
+    FControl->Waiting = nullptr;
+    if (!done()) {
+        std::fprintf(stderr, "benchmark: error: no %s within a minute\n", what);
+        std::exit(1);
+    }
+}
+
+void TBenchWindow::Show() {
+    FWindow.show();
+    RunUntil([this] { return FControl->Paints > 0; }, "first paint of the window");
+}
+
+void TBenchWindow::LoadAndPaint(const std::string& url) {
+    const int before = FControl->ImagePaints;
+    FControl->WebPicture()->SetURL(url);
+    RunUntil([&] { return FControl->ImagePaints > before; }, "painted picture");
+}
+
+void TBenchWindow::WaitForWorker() {
+    while (FControl->WebPicture()->FThreadBusy)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
+
+TTickWatch::TTickWatch() : FLast(std::chrono::steady_clock::now()) {
+    FTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+        const auto now = std::chrono::steady_clock::now();
+        FLongest = std::max<std::chrono::duration<double>>(FLongest, now - FLast);
+        FLast = now;
+    });
+    FTimer.start(std::chrono::milliseconds(1));
+}

@@ -1,0 +1,78 @@
+#pragma once
+// A window that shows a download as the viewer does: the image control in a 465 x 369 area and
+// a progress bar whose Position and Max the download's worker writes after every chunk, each
+// write waiting for the UI thread.
+
+#include "Pelorin/Pelorin.h"
+
+#include "classlib/ComCtrls.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+
+// The image control, telling when it has painted a picture.
+class TWatchedPelorin final : public TPelorin {
+public:
+    using TPelorin::TPelorin;
+    // Paints counts every Paint; ImagePaints only those with a picture to draw.
+    int Paints = 0;
+    int ImagePaints = 0;
+    QEventLoop* Waiting = nullptr; // quit after each Paint
+
+protected:
+    void Paint() override;
+};
+
+class TBenchWindow {
+public:
+    static constexpr int kAreaWidth = 465;
+    static constexpr int kAreaHeight = 369;
+
+    explicit TBenchWindow(TPicturePosition position);
+    ~TBenchWindow();
+    TBenchWindow(const TBenchWindow&) = delete;
+    TBenchWindow& operator=(const TBenchWindow&) = delete;
+
+    TWatchedPelorin& Control() { return *FControl; }
+    classlib::TProgressBar& Bar() { return *FBar; }
+
+    // Shows the window and returns once it has been painted.
+    void Show();
+    // Sets the picture's URL and runs the UI thread until the picture has been painted. Exits
+    // the program with a message on a download error or after a minute.
+    void LoadAndPaint(const std::string& url);
+    // Runs the UI thread until the download's worker has let go of the picture.
+    void WaitForWorker();
+
+private:
+    // Runs the event loop until done() holds; exits with the message after a minute.
+    template <class F> void RunUntil(F done, const char* what);
+
+    QWidget FWindow;
+    TWatchedPelorin* FControl;
+    classlib::TProgressBar* FBar;
+    QEventLoop FLoop;
+    std::mutex FErrorLock;
+    std::string FError;
+};
+
+// Ticks every millisecond on the UI thread while it lives and keeps the longest gap between
+// two ticks: how long the UI thread was kept from its events.
+class TTickWatch {
+public:
+    TTickWatch();
+    TTickWatch(const TTickWatch&) = delete;
+    TTickWatch& operator=(const TTickWatch&) = delete;
+
+    std::chrono::duration<double> LongestGap() const { return FLongest; }
+
+private:
+    QTimer FTimer;
+    std::chrono::steady_clock::time_point FLast;
+    std::chrono::duration<double> FLongest{0};
+};

@@ -1,0 +1,64 @@
+// Memory: the peak resident size of a process that has downloaded, decoded and painted the
+// largest test image as the viewer shows it, against its floor, the encoded bytes plus four
+// bytes a pixel. Runs in a process of its own, so that nothing else has raised the peak.
+
+#include "BenchImages.h"
+#include "BenchWindow.h"
+
+#include "classlib/Internet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const char* const kLargest = "48mp";
+
+// A "Vm...:" line of /proc/self/status, in bytes.
+double StatusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(field + ":"))
+            return std::stod(line.substr(field.size() + 1)) * 1024;
+    return 0;
+}
+
+void PeakResident(benchmark::State& state, const TBenchImage& image) {
+    for (auto _ : state) {
+        TBenchWindow window(TPicturePosition::bpCenter);
+        window.Show();
+        state.counters["before_peak_bytes"] = StatusBytes("VmHWM");
+        window.LoadAndPaint(image.Url);
+        window.WaitForWorker();
+        state.counters["peak_bytes"] = StatusBytes("VmHWM");
+        state.counters["encoded_bytes"] =
+            static_cast<double>(std::filesystem::file_size(image.Path));
+        state.counters["pixels"] = static_cast<double>(window.Control().WebPicture()->Width()) *
+                                   window.Control().WebPicture()->Height();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const TBenchSetup setup = TakeBenchSetup(argc, argv);
+    QApplication app(argc, argv);
+    classlib::TInternetLibrary internet;
+    const TBenchImage& largest = FindImage(setup, kLargest);
+    benchmark::RegisterBenchmark(("memory/" + largest.Name).c_str(), PeakResident, largest)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

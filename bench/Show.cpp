@@ -1,0 +1,30 @@
+// Opens a window with the image control, its picture centred, loads the URL given as the only
+// argument and exits once that picture has been painted: the whole process can then be timed
+// against other programs that show the same image.
+
+#include "BenchWindow.h"
+
+#include "classlib/Internet.h"
+#include "classlib/Thread.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s URL\n", argv[0]);
+        return 2;
+    }
+    classlib::TInternetLibrary internet;
+    {
+        TBenchWindow window(TPicturePosition::bpCenter);
+        window.Show();
+        window.LoadAndPaint(argv[1]);
+        window.WaitForWorker();
+    }
+    classlib::TThread::WaitForDetached(std::chrono::seconds(1));
+    return 0;
+}

@@ -1,0 +1,225 @@
+// The figures seen from the UI thread, each with its floor:
+//   e2e/NAME            URL set until the picture has been painted, as the viewer shows it;
+//   floor/fetch/NAME    the same URL fetched by libcurl alone, into memory;
+//   floor/progress      one progress event's writes to the progress bar, from a worker;
+//   ui/longest-gap/...  the longest the UI thread was kept from a 1 ms timer, idle and during
+//                       the largest image's download, decode and paint;
+//   repaint/...         Paint of the largest image stretched into the image area, first and
+//                       repeated, against one pass over its pixels and the Paint of a picture
+//                       already of the area's size.
+
+#include "BenchImages.h"
+#include "BenchWindow.h"
+
+#include "classlib/ImagePicture.h"
+#include "classlib/Internet.h"
+#include "classlib/JpegDecoder.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <numeric>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+const char* const kLargest = "48mp";
+
+void EndToEnd(benchmark::State& state, const TBenchImage& image) {
+    for (auto _ : state) {
+        TBenchWindow window(TPicturePosition::bpCenter);
+        window.Show();
+        const auto start = Clock::now();
+        window.LoadAndPaint(image.Url);
+        state.SetIterationTime(Seconds(Clock::now() - start).count());
+        window.WaitForWorker();
+    }
+}
+
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body) {
+    auto& bytes = *static_cast<std::vector<char>*>(body);
+    bytes.insert(bytes.end(), data, data + size * count);
+    return size * count;
+}
+
+void Fetch(benchmark::State& state, const TBenchImage& image) {
+    for (auto _ : state) {
+        std::vector<char> body;
+        CURL* curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_URL, image.Url.c_str());
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+        const CURLcode result = curl_easy_perform(curl);
+        curl_easy_cleanup(curl);
+        if (result != CURLE_OK) {
+            state.SkipWithError(curl_easy_strerror(result));
+            break;
+        }
+        benchmark::DoNotOptimize(body.data());
+    }
+}
+
+// Time per progress event: the control's progress handler called from a worker, as a download
+// calls it after each chunk, while the UI thread runs its event loop.
+void ProgressEvent(benchmark::State& state) {
+    constexpr int kEvents = 1000;
+    constexpr std::uint32_t kTotal = kEvents * 4096;
+    TBenchWindow window(TPicturePosition::bpCenter);
+    window.Show();
+    TPelorin& control = window.Control();
+    for (auto _ : state) {
+        QEventLoop loop;
+        const auto start = Clock::now();
+        std::thread worker([&] {
+            for (std::uint32_t i = 1; i <= kEvents; ++i)
+                control.OnDownLoadProgress(&control, i * 4096, kTotal);
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+        worker.join();
+        state.SetIterationTime(Seconds(Clock::now() - start).count() / kEvents);
+    }
+}
+
+void LongestGapIdle(benchmark::State& state) {
+    double longest = 0;
+    for (auto _ : state) {
+        QEventLoop loop;
+        TTickWatch watch;
+        QTimer::singleShot(std::chrono::seconds(1), &loop, &QEventLoop::quit);
+        loop.exec();
+        longest = std::max(longest, watch.LongestGap().count());
+        state.SetIterationTime(watch.LongestGap().count());
+    }
+    state.counters["longest_ms"] = longest * 1e3;
+}
+
+void LongestGapLoading(benchmark::State& state, const TBenchImage& image) {
+    double longest = 0;
+    for (auto _ : state) {
+        TBenchWindow window(TPicturePosition::bpCenter);
+        window.Show();
+        TTickWatch watch;
+        window.LoadAndPaint(image.Url);
+        longest = std::max(longest, watch.LongestGap().count());
+        state.SetIterationTime(watch.LongestGap().count());
+        window.WaitForWorker();
+    }
+    state.counters["longest_ms"] = longest * 1e3;
+}
+
+QImage DecodedImage(const TBenchImage& image) {
+    return classlib::DecodeJpeg(ReadImage(image), std::uint64_t{1} << 32);
+}
+
+// Gives the control a new decoded picture, so that nothing of an earlier Paint is kept. The
+// repaint it asks for is left to the next TimedRepaint.
+void Install(TPelorin& control, const QImage& image) {
+    control.WebPicture()->InstallDecoded({}, std::make_shared<classlib::TImagePicture>(image));
+}
+
+// Paints the control at once; false when nothing was painted.
+bool TimedRepaint(benchmark::State& state, TWatchedPelorin& control) {
+    const int before = control.ImagePaints;
+    const auto start = Clock::now();
+    control.repaint();
+    state.SetIterationTime(Seconds(Clock::now() - start).count());
+    if (control.ImagePaints == before) {
+        state.SkipWithError("repaint() did not paint the picture");
+        return false;
+    }
+    return true;
+}
+
+void RepaintStretchedFirst(benchmark::State& state, const TBenchImage& image) {
+    const QImage decoded = DecodedImage(image);
+    TBenchWindow window(TPicturePosition::bpStretched);
+    window.Show();
+    for (auto _ : state) {
+        Install(window.Control(), decoded);
+        if (!TimedRepaint(state, window.Control()))
+            break;
+    }
+}
+
+void RepaintStretched(benchmark::State& state, const QImage& picture) {
+    TBenchWindow window(TPicturePosition::bpStretched);
+    window.Show();
+    Install(window.Control(), picture);
+    window.Control().repaint();
+    for (auto _ : state)
+        if (!TimedRepaint(state, window.Control()))
+            break;
+}
+
+void RepaintStretchedRepeated(benchmark::State& state, const TBenchImage& image) {
+    RepaintStretched(state, DecodedImage(image));
+}
+
+void RepaintAreaSized(benchmark::State& state, const TBenchImage& image) {
+    RepaintStretched(
+        state, DecodedImage(image).scaled(TBenchWindow::kAreaWidth, TBenchWindow::kAreaHeight));
+}
+
+// Every smooth reduction reads every pixel once at least.
+void ReadPixels(benchmark::State& state, const TBenchImage& image) {
+    const QImage decoded = DecodedImage(image);
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (int y = 0; y < decoded.height(); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(decoded.constScanLine(y));
+            sum = std::accumulate(row, row + decoded.width(), sum);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+template <class... Args>
+benchmark::internal::Benchmark* Register(const std::string& name, Args&&... args) {
+    return benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)
+        ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const TBenchSetup setup = TakeBenchSetup(argc, argv);
+    QApplication app(argc, argv);
+    classlib::TInternetLibrary internet;
+    const TBenchImage& largest = FindImage(setup, kLargest);
+
+    for (const TBenchImage& image : setup.Images) {
+        Register("e2e/" + image.Name, EndToEnd, image)->UseManualTime();
+        Register("floor/fetch/" + image.Name, Fetch, image)->UseRealTime();
+    }
+    Register("floor/progress", ProgressEvent)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(10);
+    Register("ui/longest-gap/idle", LongestGapIdle)->UseManualTime()->Iterations(3);
+    Register("ui/longest-gap/" + largest.Name, LongestGapLoading, largest)
+        ->UseManualTime()
+        ->Iterations(3);
+    Register("repaint/stretched-first/" + largest.Name, RepaintStretchedFirst, largest)
+        ->UseManualTime();
+    Register("floor/read-pixels/" + largest.Name, ReadPixels, largest)->UseRealTime();
+    Register("repaint/stretched-repeated/" + largest.Name, RepaintStretchedRepeated, largest)
+        ->UseManualTime();
+    Register("floor/repaint/area-sized", RepaintAreaSized, largest)->UseManualTime();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
