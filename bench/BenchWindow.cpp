@@ -27,13 +27,28 @@ TBenchWindow::TBenchWindow(TPicturePosition position)
     // The viewer's progress handler, on the worker: Position, then Max.
     FControl->OnDownLoadProgress =
         TDownloadProgressEvent([this](classlib::TObject*, std::uint32_t size, std::uint32_t total) {
+            {
+                std::lock_guard lock(FLock);
+                const auto now = std::chrono::steady_clock::now();
+                if (size == 0)
+                    FMilestones.FirstProgress = now;
+                FMilestones.LastProgress = now;
+            }
             FBar->SetPosition(size);
             FBar->SetMax(total);
         });
+    // What the control does on OnChange, with the time noted first.
+    FControl->WebPicture()->OnChange = classlib::TNotifyEvent([this](classlib::TObject*) {
+        {
+            std::lock_guard lock(FLock);
+            FMilestones.Changed = std::chrono::steady_clock::now();
+        }
+        FControl->Invalidate();
+    });
     FControl->OnDownLoadError =
         TDownloadErrorEvent([this](classlib::TObject*, const std::string& message) {
             {
-                std::lock_guard lock(FErrorLock);
+                std::lock_guard lock(FLock);
                 FError = message;
             }
             QMetaObject::invokeMethod(&FLoop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -53,7 +68,7 @@ template <class F> void TBenchWindow::RunUntil(F done, const char* what) {
     FControl->Waiting = &FLoop;
     while (!done() && limit.isActive()) {
         {
-            std::lock_guard lock(FErrorLock);
+            std::lock_guard lock(FLock);
             if (!FError.empty()) {
                 std::fprintf(stderr, "benchmark: error: %s\n", FError.c_str());
                 std::exit(1);
@@ -75,8 +90,20 @@ void TBenchWindow::Show() {
 
 void TBenchWindow::LoadAndPaint(const std::string& url) {
     const int before = FControl->ImagePaints;
+    {
+        std::lock_guard lock(FLock);
+        FMilestones = {};
+        FMilestones.Start = std::chrono::steady_clock::now();
+    }
     FControl->WebPicture()->SetURL(url);
     RunUntil([&] { return FControl->ImagePaints > before; }, "painted picture");
+    std::lock_guard lock(FLock);
+    FMilestones.Painted = std::chrono::steady_clock::now();
+}
+
+TMilestones TBenchWindow::Milestones() {
+    std::lock_guard lock(FLock);
+    return FMilestones;
 }
 
 void TBenchWindow::WaitForWorker() {

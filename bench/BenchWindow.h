@@ -28,6 +28,16 @@ protected:
     void Paint() override;
 };
 
+// When the last download reached each step.
+struct TMilestones {
+    using Time = std::chrono::steady_clock::time_point;
+    Time Start;         // the URL set
+    Time FirstProgress; // the response's headers checked
+    Time LastProgress;  // the body read
+    Time Changed;       // decoded and installed: OnChange raised
+    Time Painted;       // the first Paint of the picture done
+};
+
 class TBenchWindow {
 public:
     static constexpr int kAreaWidth = 465;
@@ -48,6 +58,7 @@ public:
     void LoadAndPaint(const std::string& url);
     // Runs the UI thread until the download's worker has let go of the picture.
     void WaitForWorker();
+    TMilestones Milestones();
 
 private:
     // Runs the event loop until done() holds; exits with the message after a minute.
@@ -57,8 +68,9 @@ private:
     TWatchedPelorin* FControl;
     classlib::TProgressBar* FBar;
     QEventLoop FLoop;
-    std::mutex FErrorLock;
+    std::mutex FLock; // guards what the worker writes: FError and FMilestones
     std::string FError;
+    TMilestones FMilestones;
 };
 
 // Ticks every millisecond on the UI thread while it lives and keeps the longest gap between

@@ -1,7 +1,7 @@
 // The figures seen from the UI thread, each with its floor:
 //   e2e/NAME            URL set until the picture has been painted, as the viewer shows it;
 //   floor/fetch/NAME    the same URL fetched by libcurl alone, into memory;
-//   floor/progress      one progress event's writes to the progress bar, from a worker;
+//   floor/progress/NAME the progress bar writes of that download alone, from a worker;
 //   ui/longest-gap/...  the longest the UI thread was kept from a 1 ms timer, idle and during
 //                       the largest image's download, decode and paint;
 //   repaint/...         Paint of the largest image stretched into the image area, first and
@@ -21,7 +21,9 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <numeric>
 #include <thread>
@@ -33,15 +35,26 @@ using Seconds = std::chrono::duration<double>;
 
 const char* const kLargest = "48mp";
 
+// With the time of each step, averaged: headers, body, decode (with the hand-over and
+// OnChange) and paint (from OnChange until the first Paint has been done).
 void EndToEnd(benchmark::State& state, const TBenchImage& image) {
+    double steps[4] = {};
     for (auto _ : state) {
         TBenchWindow window(TPicturePosition::bpCenter);
         window.Show();
-        const auto start = Clock::now();
         window.LoadAndPaint(image.Url);
-        state.SetIterationTime(Seconds(Clock::now() - start).count());
         window.WaitForWorker();
+        const TMilestones m = window.Milestones();
+        state.SetIterationTime(Seconds(m.Painted - m.Start).count());
+        steps[0] += Seconds(m.FirstProgress - m.Start).count();
+        steps[1] += Seconds(m.LastProgress - m.FirstProgress).count();
+        steps[2] += Seconds(m.Changed - m.LastProgress).count();
+        steps[3] += Seconds(m.Painted - m.Changed).count();
     }
+    const char* const names[] = {"headers_ms", "body_ms", "decode_ms", "paint_ms"};
+    for (int i = 0; i < 4; ++i)
+        state.counters[names[i]] =
+            benchmark::Counter(steps[i] * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body) {
@@ -68,11 +81,11 @@ void Fetch(benchmark::State& state, const TBenchImage& image) {
     }
 }
 
-// Time per progress event: the control's progress handler called from a worker, as a download
-// calls it after each chunk, while the UI thread runs its event loop.
-void ProgressEvent(benchmark::State& state) {
-    constexpr int kEvents = 1000;
-    constexpr std::uint32_t kTotal = kEvents * 4096;
+// The progress events of the image's download alone: the control's progress handler called
+// from a worker with the sizes a download of 4096-byte reads reports, while the UI thread runs
+// its event loop.
+void ProgressEvents(benchmark::State& state, const TBenchImage& image) {
+    const auto total = static_cast<std::uint32_t>(std::filesystem::file_size(image.Path));
     TBenchWindow window(TPicturePosition::bpCenter);
     window.Show();
     TPelorin& control = window.Control();
@@ -80,13 +93,20 @@ void ProgressEvent(benchmark::State& state) {
         QEventLoop loop;
         const auto start = Clock::now();
         std::thread worker([&] {
-            for (std::uint32_t i = 1; i <= kEvents; ++i)
-                control.OnDownLoadProgress(&control, i * 4096, kTotal);
+            control.OnDownLoadProgress(&control, 0, total);
+            std::uint32_t size = 0;
+            bool more = true;
+            while (more) {
+                const std::uint32_t read = std::min<std::uint32_t>(4096, total - size);
+                more = read == 4096;
+                size += read;
+                control.OnDownLoadProgress(&control, size, total);
+            }
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
         loop.exec();
         worker.join();
-        state.SetIterationTime(Seconds(Clock::now() - start).count() / kEvents);
+        state.SetIterationTime(Seconds(Clock::now() - start).count());
     }
 }
 
@@ -200,11 +220,8 @@ int main(int argc, char** argv) {
     for (const TBenchImage& image : setup.Images) {
         Register("e2e/" + image.Name, EndToEnd, image)->UseManualTime();
         Register("floor/fetch/" + image.Name, Fetch, image)->UseRealTime();
+        Register("floor/progress/" + image.Name, ProgressEvents, image)->UseManualTime();
     }
-    Register("floor/progress", ProgressEvent)
-        ->UseManualTime()
-        ->Unit(benchmark::kMicrosecond)
-        ->Iterations(10);
     Register("ui/longest-gap/idle", LongestGapIdle)->UseManualTime()->Iterations(3);
     Register("ui/longest-gap/" + largest.Name, LongestGapLoading, largest)
         ->UseManualTime()
