@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "support/EventLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -25,6 +27,8 @@ using testsupport::Head;
 using testsupport::JpegBody;
 using testsupport::TRawExchange;
 using testsupport::TRawHttpServer;
+
+using testsupport::ProcessEventsUntil;
 
 namespace {
 
@@ -79,17 +83,6 @@ void Observe(TWebPicture& picture, TEventLog& log, int cancelAt = 0) {
         EXPECT_EQ(sender, self);
         log.Add("complete");
     });
-}
-
-// Runs the UI event loop until the condition holds or a generous bound has passed.
-template <class F> bool ProcessEventsUntil(F condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
 }
 
 bool WaitUntilIdle(const TWebPicture& picture) {

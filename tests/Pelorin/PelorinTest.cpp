@@ -8,6 +8,8 @@
 #include "support/JpegBody.h"
 #include "support/RawHttpServer.h"
 
+#include "support/EventLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -22,6 +24,8 @@
 
 using classlib::TRect;
 using P = TPicturePosition;
+
+using testsupport::ProcessEventsUntil;
 
 namespace {
 
@@ -293,14 +297,6 @@ TEST(PelorinTest, UnassignedCancelLeavesTheFlagAsThePictureSetIt) {
         control.WebPicture()->OnDownLoadCancel(control.WebPicture(), cancel);
         EXPECT_EQ(cancel, initial);
     }
-}
-
-template <class F> bool ProcessEventsUntil(F condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
 }
 
 TEST(PelorinTest, CancelOnTheControlStopsTheDownload) {

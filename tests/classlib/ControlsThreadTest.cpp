@@ -2,6 +2,8 @@
 #include "classlib/GraphicControl.h"
 #include "classlib/Thread.h"
 
+#include "support/EventLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,6 +20,8 @@
 
 using namespace classlib;
 
+using testsupport::ProcessEventsUntil;
+
 namespace {
 
 class TLambdaThread : public TThread {
@@ -31,15 +35,6 @@ protected:
 private:
     std::function<void()> FBody;
 };
-
-// Runs the UI event loop until the condition holds (or a generous bound passes).
-template <class F> bool ProcessEventsUntil(F condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
 
 TEST(ProgressBarThreadTest, WritesFromAWorkerApplyOnTheUiThreadInOrderEachBeforeTheNext) {
     TProgressBar bar(nullptr);

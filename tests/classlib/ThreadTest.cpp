@@ -1,5 +1,7 @@
 #include "classlib/Thread.h"
 
+#include "support/EventLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,6 +14,8 @@
 #include <vector>
 
 using classlib::TThread;
+
+using testsupport::ProcessEventsUntil;
 
 namespace {
 
@@ -26,15 +30,6 @@ protected:
 private:
     std::function<void()> FBody;
 };
-
-// Runs the UI event loop until the condition holds (or a generous bound passes).
-template <class F> bool ProcessEventsUntil(F condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
 
 } // namespace
 

@@ -9,6 +9,8 @@
 
 #include "classlib/Thread.h"
 
+#include "support/EventLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -34,6 +36,8 @@ using testsupport::Head;
 using testsupport::TRawExchange;
 using testsupport::TRawHttpServer;
 
+using testsupport::ProcessEventsUntil;
+
 namespace {
 
 // Above 65535, so that the bar must take a total wider than 16 bits.
@@ -48,17 +52,6 @@ std::string ImageHead(std::uint32_t total = kTotal) {
 const std::string& ImageBody() {
     static const std::string body = testsupport::JpegBody(kTotal, kPixels, Qt::red);
     return body;
-}
-
-// Runs the UI event loop until the condition holds or a generous bound has passed.
-template <class F> bool ProcessEventsUntil(F condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
 }
 
 bool IsRed(QRgb pixel) {

@@ -7,6 +7,8 @@
 
 #include "support/JpegBody.h"
 
+#include "support/EventLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -23,19 +25,11 @@
 #include <string>
 #include <thread>
 
+using testsupport::ProcessEventsUntil;
+
 namespace {
 
 constexpr QSize kPixels{200, 100};
-
-template <class F> bool ProcessEventsUntil(F condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
-}
 
 bool IsRed(QRgb pixel) {
     return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;

@@ -1,0 +1,25 @@
+#pragma once
+// Waiting on the UI thread for something a worker does, with the event loop running meanwhile
+// (hand-overs to the UI thread need it).
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <thread>
+
+namespace testsupport {
+
+// Runs the UI event loop until the condition holds or a generous bound has passed; returns
+// whether it holds.
+template <class F> bool ProcessEventsUntil(F condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}
+
+} // namespace testsupport
