@@ -49,7 +49,9 @@ std::string describeChar(char c) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte > 32 && byte < 127)
         return std::string("'") + c + "'";
-    return "#" + std::to_string(byte);
+    std::string text = "#"; // built in steps: GCC 12 misreports "#" + to_string at -O3
+    text += std::to_string(byte);
+    return text;
 }
 
 } // namespace
