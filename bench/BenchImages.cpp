@@ -1,5 +1,7 @@
 #include "BenchImages.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -81,4 +83,13 @@ std::vector<std::uint8_t> ReadImage(const TBenchImage& image) {
         !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
         Fail("cannot read " + image.Path);
     return bytes;
+}
+
+int RunRegisteredBenchmarks(int& argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

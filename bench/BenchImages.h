@@ -25,3 +25,7 @@ TBenchSetup TakeBenchSetup(int& argc, char** argv);
 const TBenchImage& FindImage(const TBenchSetup& setup, const std::string& name);
 
 std::vector<std::uint8_t> ReadImage(const TBenchImage& image);
+
+// Runs the benchmarks registered so far with the remaining command-line flags; returns the exit
+// code for main.
+int RunRegisteredBenchmarks(int& argc, char** argv);

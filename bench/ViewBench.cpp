@@ -233,10 +233,5 @@ int main(int argc, char** argv) {
         ->UseManualTime();
     Register("floor/repaint/area-sized", RepaintAreaSized, largest)->UseManualTime();
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunRegisteredBenchmarks(argc, argv);
 }
