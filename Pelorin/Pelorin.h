@@ -37,7 +37,8 @@ public:
     void SetPicturePosition(TPicturePosition value);
 
     // The picture's download events, raised again with this control as Sender, on the thread
-    // the picture raises them on (the download's worker thread).
+    // the picture raises them on (the download's worker thread). Assign them on the UI thread
+    // while no download runs (FThreadBusy False): the worker reads them without a lock.
     TDownloadErrorEvent OnDownLoadError;
     TDownloadCompleteEvent OnDownLoadComplete;
     TDownloadCancelEvent OnDownLoadCancel;

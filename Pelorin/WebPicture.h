@@ -54,7 +54,8 @@ public:
     bool Stretch() const { return FStretch; }
     void SetStretch(bool value) { FStretch = value; }
 
-    // The download events; see TDownloadLink for the thread they run on.
+    // The download events, raised on the download's worker thread. Assign them while no download
+    // runs (FThreadBusy False): the worker reads them without a lock.
     TDownloadErrorEvent OnDownLoadError;
     TDownloadCompleteEvent OnDownLoadComplete;
     TDownloadCancelEvent OnDownLoadCancel;
