@@ -17,7 +17,8 @@ using THeaderQuery = std::function<bool(classlib::THttpQuery, classlib::THttpHea
 struct TResponseCheck {
     // The message of the first check that fails; none when all pass.
     std::optional<std::string> Error;
-    // The announced length; a negative one passes on with its bits.
+    // The announced length; a negative one would pass on with its bits, though the internet
+    // client already refuses such a response as malformed.
     std::uint32_t Total = 0;
 };
 

@@ -26,6 +26,12 @@ std::mutex gDetachedMutex;
 std::condition_variable gDetachedDone;
 int gDetachedCount = 0;
 
+void ForgetDetached() {
+    std::lock_guard lock(gDetachedMutex);
+    --gDetachedCount;
+    gDetachedDone.notify_all();
+}
+
 // One call handed to the UI thread. The waiting thread may give up only while the call is
 // still pending; once it runs, the caller's data it refers to must stay alive until it is done.
 // Every field is guarded by gSyncMutex, and the queued event carries only the call's number:
@@ -84,7 +90,14 @@ void TThread::Start() {
         std::lock_guard lock(gDetachedMutex);
         ++gDetachedCount;
     }
-    std::thread thread([this] { Run(); });
+    std::thread thread;
+    try {
+        thread = std::thread([this] { Run(); });
+    } catch (...) {
+        if (detached)
+            ForgetDetached();
+        throw;
+    }
     // A detached thread may already have deleted this object: touch nothing of it below.
     if (detached)
         thread.detach();
@@ -108,9 +121,7 @@ void TThread::Run() {
     tCurrentStop = {};
     if (detached) {
         delete this;
-        std::lock_guard lock(gDetachedMutex);
-        --gDetachedCount;
-        gDetachedDone.notify_all();
+        ForgetDetached();
     }
 }
 

@@ -215,9 +215,14 @@ INSTANTIATE_TEST_SUITE_P(
               .head = ImageHead("image/jpeg", "12abc"),
               .jpeg = 2000,
               .events = {kNoSize}},
-        // Not decimal digits: no valid HTTP response, so the client refuses it before the checks.
+        // Not decimal digits, or negative: no valid HTTP response, so the client refuses it before
+        // the checks.
         TCase{.name = "ContentLengthInHex",
               .head = ImageHead("image/jpeg", "$7D0"),
+              .jpeg = 2000,
+              .events = {kNotOpened}},
+        TCase{.name = "ContentLengthNegative",
+              .head = ImageHead("image/jpeg", "-5"),
               .jpeg = 2000,
               .events = {kNotOpened}},
         TCase{.name = "BodyShorterThanAnnounced",
