@@ -135,13 +135,14 @@ std::stop_token TThread::CurrentStopToken() {
 }
 
 bool TThread::Synchronize(QObject* context, std::function<void()> call) {
+    // A terminated thread hands nothing over any more, even once the application has gone.
+    const std::stop_token stop = tCurrentStop;
+    if (stop.stop_requested())
+        return false;
     if (IsUiThread()) {
         call();
         return true;
     }
-    const std::stop_token stop = tCurrentStop;
-    if (stop.stop_requested())
-        return false;
     auto state = std::make_shared<TSyncCall>();
     state->Call = &call;
     state->HasContext = context != nullptr;
