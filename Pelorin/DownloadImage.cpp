@@ -3,13 +3,14 @@
 #include "Pelorin/DownloadLink.h"
 #include "Pelorin/ResponseCheck.h"
 
-#include "classlib/Internet.h"
+#include "net/Internet.h"
 
 #include <array>
 #include <exception>
 #include <optional>
 
 using namespace classlib;
+using namespace net;
 
 namespace {
 
@@ -68,7 +69,7 @@ std::optional<std::string> Fetch(TDownloadLink& link, const std::string& url) {
         return std::nullopt;
 
     // Decoding takes long for a large image: it runs before the picture is entered.
-    auto decoded = DecodePicture(body);
+    auto decoded = imaging::DecodePicture(body);
     Raise(link, [&](TWebPicture& picture) {
         picture.InstallDecoded(std::move(body), std::move(decoded));
         if (picture.OnDownLoadComplete.Assigned())

@@ -1,9 +1,10 @@
 #include "Pelorin/ResponseCheck.h"
 
-#include "classlib/HeaderBuffer.h"
 #include "classlib/SysUtils.h"
+#include "net/HeaderBuffer.h"
 
 using namespace classlib;
+using namespace net;
 
 TResponseCheck CheckResponse(const THeaderQuery& query, const std::string& url) {
     THttpHeaderBuffer header{};

@@ -4,7 +4,7 @@
 // queries and is not cleared between them, so a query that fails leaves the previous text for
 // the next check.
 
-#include "classlib/Internet.h"
+#include "net/Internet.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +12,7 @@
 #include <string>
 
 // Writes a header's value into the buffer as the internet client's QueryInfo does.
-using THeaderQuery = std::function<bool(classlib::THttpQuery, classlib::THttpHeaderBuffer&)>;
+using THeaderQuery = std::function<bool(net::THttpQuery, net::THttpHeaderBuffer&)>;
 
 struct TResponseCheck {
     // The message of the first check that fails; none when all pass.

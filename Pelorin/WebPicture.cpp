@@ -9,15 +9,9 @@
 #include <exception>
 
 using namespace classlib;
+using namespace imaging;
 
 namespace {
-
-const char* const kOutOfMemory = "Could not allocate memory for image";
-
-// When memory runs out the bytes may well be fine, so the picture drawn so far stays.
-bool KeepsPreviousPicture(const Exception& e) {
-    return e.Message() == kOutOfMemory;
-}
 
 void RaiseOnChange(TWebPicture& picture) {
     if (picture.OnChange.Assigned())
@@ -75,9 +69,12 @@ void TWebPicture::LoadBytes(std::vector<std::uint8_t>&& bytes) {
     bool keepPrevious = false;
     try {
         decoded = DecodePicture(bytes);
-    } catch (const Exception& e) {
+    } catch (const EOutOfMemory&) {
+        // When memory runs out the bytes may well be fine, so the picture drawn so far stays.
         failure = std::current_exception();
-        keepPrevious = KeepsPreviousPicture(e);
+        keepPrevious = true;
+    } catch (const Exception&) {
+        failure = std::current_exception();
     }
     Hold(std::move(bytes), std::move(decoded), !keepPrevious);
     if (failure)
@@ -95,9 +92,10 @@ void TWebPicture::LoadPicture() {
     std::lock_guard lock(FLock);
     try {
         FIPicture = DecodePicture(FDataStream->Bytes());
-    } catch (const Exception& e) {
-        if (!KeepsPreviousPicture(e))
-            FIPicture.reset();
+    } catch (const EOutOfMemory&) {
+        throw; // the picture drawn so far stays
+    } catch (const Exception&) {
+        FIPicture.reset();
         throw;
     }
 }

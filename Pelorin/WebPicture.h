@@ -11,8 +11,8 @@
 #include "Pelorin/DownloadEvents.h"
 
 #include "classlib/Graphics.h"
-#include "classlib/PictureService.h"
 #include "classlib/Streams.h"
+#include "imaging/PictureService.h"
 
 #include <atomic>
 #include <cstdint>
@@ -77,7 +77,7 @@ public:
     // The hand-over of a finished download: decode outside any lock with DecodePicture, then
     // install bytes and decoded picture here in one step. Raises OnChange afterwards.
     void InstallDecoded(std::vector<std::uint8_t>&& bytes,
-                        std::shared_ptr<const classlib::TDecodedPicture> decoded);
+                        std::shared_ptr<const imaging::TDecodedPicture> decoded);
 
 protected:
     void Draw(classlib::TCanvas& canvas, const classlib::TRect& rect) override;
@@ -94,7 +94,7 @@ private:
     std::unique_ptr<classlib::TMemoryStream> FDataStream;
     bool FIsEmpty = true;
     bool FStretch = false;
-    std::shared_ptr<const classlib::TDecodedPicture> FIPicture;
+    std::shared_ptr<const imaging::TDecodedPicture> FIPicture;
     std::string FURL;
 
     mutable std::mutex FLock; // guards FDataStream, FIsEmpty and FIPicture
@@ -106,5 +106,5 @@ private:
     void LoadBytes(std::vector<std::uint8_t>&& bytes);
     // Takes the bytes, clears Empty and, when asked, replaces the decoded picture, in one step.
     void Hold(std::vector<std::uint8_t>&& bytes,
-              std::shared_ptr<const classlib::TDecodedPicture> decoded, bool replacePicture);
+              std::shared_ptr<const imaging::TDecodedPicture> decoded, bool replacePicture);
 };

@@ -5,7 +5,7 @@
 #include "BenchImages.h"
 #include "BenchWindow.h"
 
-#include "classlib/Internet.h"
+#include "net/Internet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +49,7 @@ void PeakResident(benchmark::State& state, const TBenchImage& image) {
 int main(int argc, char** argv) {
     const TBenchSetup setup = TakeBenchSetup(argc, argv);
     QApplication app(argc, argv);
-    classlib::TInternetLibrary internet;
+    net::TInternetLibrary internet;
     const TBenchImage& largest = FindImage(setup, kLargest);
     benchmark::RegisterBenchmark(("memory/" + largest.Name).c_str(), PeakResident, largest)
         ->Iterations(1)

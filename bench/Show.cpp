@@ -4,8 +4,8 @@
 
 #include "BenchWindow.h"
 
-#include "classlib/Internet.h"
 #include "classlib/Thread.h"
+#include "net/Internet.h"
 
 #include <QApplication>
 
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s URL\n", argv[0]);
         return 2;
     }
-    classlib::TInternetLibrary internet;
+    net::TInternetLibrary internet;
     {
         TBenchWindow window(TPicturePosition::bpCenter);
         window.Show();

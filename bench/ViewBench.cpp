@@ -11,9 +11,9 @@
 #include "BenchImages.h"
 #include "BenchWindow.h"
 
-#include "classlib/ImagePicture.h"
-#include "classlib/Internet.h"
-#include "classlib/JpegDecoder.h"
+#include "imaging/ImagePicture.h"
+#include "imaging/JpegDecoder.h"
+#include "net/Internet.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -138,13 +138,13 @@ void LongestGapLoading(benchmark::State& state, const TBenchImage& image) {
 }
 
 QImage DecodedImage(const TBenchImage& image) {
-    return classlib::DecodeJpeg(ReadImage(image), std::uint64_t{1} << 32);
+    return imaging::DecodeJpeg(ReadImage(image), std::uint64_t{1} << 32);
 }
 
 // Gives the control a new decoded picture, so that nothing of an earlier Paint is kept. The
 // repaint it asks for is left to the next TimedRepaint.
 void Install(TPelorin& control, const QImage& image) {
-    control.WebPicture()->InstallDecoded({}, std::make_shared<classlib::TImagePicture>(image));
+    control.WebPicture()->InstallDecoded({}, std::make_shared<imaging::TImagePicture>(image));
 }
 
 // Paints the control at once; false when nothing was painted.
@@ -214,7 +214,7 @@ benchmark::internal::Benchmark* Register(const std::string& name, Args&&... args
 int main(int argc, char** argv) {
     const TBenchSetup setup = TakeBenchSetup(argc, argv);
     QApplication app(argc, argv);
-    classlib::TInternetLibrary internet;
+    net::TInternetLibrary internet;
     const TBenchImage& largest = FindImage(setup, kLargest);
 
     for (const TBenchImage& image : setup.Images) {

@@ -17,9 +17,21 @@ public:
     std::string Message() const { return what(); }
 };
 
+// The kinds of failure that callers tell apart; each keeps the message it is raised with.
+// Memory for a result could not be had.
+class EOutOfMemory : public Exception {
+public:
+    using Exception::Exception;
+};
+// A stream, file or resource could not be opened, read or written.
+class EStreamError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // number * numerator / denominator with a 64-bit intermediate product, rounded to the nearest
 // integer with an exact half going away from zero. Returns -1 when the denominator is 0 or the
-// result does not fit into 32 bits, as the classic platform call does.
+// result does not fit into 32 bits.
 std::int32_t MulDiv(std::int32_t number, std::int32_t numerator, std::int32_t denominator);
 
 // Upper-cases ASCII letters a to z only; every other byte stays as it is.

@@ -1,17 +1,14 @@
-# Installs the class library and the picture component with their headers and an exported CMake
+# Installs the component, the libraries below it and their public headers with an exported CMake
 # package, so that another project can use find_package(Pelorin) and Pelorin::Pelorin.
 include(CMakePackageConfigHelpers)
 
 set(PELORIN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pelorin)
 
-install(TARGETS classlib Pelorin EXPORT PelorinTargets
+# net installs no header: nothing public includes one, but static users link it.
+install(TARGETS classlib net imaging Pelorin EXPORT PelorinTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(DIRECTORY classlib/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/classlib
-    FILES_MATCHING PATTERN "*.h")
-install(DIRECTORY Pelorin/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Pelorin
-    FILES_MATCHING PATTERN "*.h")
+    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT PelorinTargets NAMESPACE Pelorin:: DESTINATION ${PELORIN_CMAKE_DIR})
 
 configure_package_config_file(cmake/PelorinConfig.cmake.in

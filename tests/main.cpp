@@ -1,6 +1,6 @@
 // The main of every test program: a QApplication on the main thread, then the tests.
-#include "classlib/Internet.h"
 #include "classlib/Thread.h"
+#include "net/Internet.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <chrono>
 
 int main(int argc, char** argv) {
-    const classlib::TInternetLibrary internet;
+    const net::TInternetLibrary internet;
     // Tests talk only to servers on the loopback address: no proxy of the environment may take
     // their requests.
     qputenv("no_proxy", "127.0.0.1," + qgetenv("no_proxy"));

@@ -2,8 +2,9 @@
 
 #include "viewer/Form1.h"
 
+#include "Pelorin/DownloadLibrary.h"
+
 #include "classlib/Forms.h"
-#include "classlib/Internet.h"
 #include "classlib/Thread.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@
 int main(int, char** argv) {
     try {
         // The internet client's process-wide state outlives every window and every download.
-        const classlib::TInternetLibrary internet;
+        const TDownloadLibrary downloads;
         {
             // The program reads no command line: Qt sees only the program's name.
             int qtArgc = 1;

@@ -1,8 +1,8 @@
 #include "Pelorin/WebPicture.h"
 
-#include "classlib/Internet.h"
 #include "classlib/SysUtils.h"
 #include "classlib/Thread.h"
+#include "net/Internet.h"
 
 #include "support/JpegBody.h"
 #include "support/RawHttpServer.h"
@@ -22,6 +22,7 @@
 #include <vector>
 
 using namespace classlib;
+using namespace net;
 using testsupport::Chunked;
 using testsupport::Head;
 using testsupport::JpegBody;

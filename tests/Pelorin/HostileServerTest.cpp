@@ -5,8 +5,8 @@
 
 #include "Pelorin/WebPicture.h"
 
-#include "classlib/Internet.h"
 #include "classlib/Streams.h"
+#include "net/Internet.h"
 
 #include "support/JpegBody.h"
 #include "support/RawHttpServer.h"
@@ -23,6 +23,7 @@
 #include <vector>
 
 using namespace classlib;
+using namespace net;
 using testsupport::Head;
 using testsupport::JpegBody;
 using testsupport::TRawExchange;

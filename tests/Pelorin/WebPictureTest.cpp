@@ -3,9 +3,9 @@
 #include "classlib/Component.h"
 #include "classlib/FormStream.h"
 #include "classlib/Graphics.h"
-#include "classlib/PictureService.h"
 #include "classlib/Streams.h"
 #include "classlib/TypInfo.h"
+#include "imaging/PictureService.h"
 
 #include <QImage>
 #include <QPainter>
@@ -20,6 +20,7 @@
 #include <vector>
 
 using namespace classlib;
+using namespace imaging;
 
 namespace {
 

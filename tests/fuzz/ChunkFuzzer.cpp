@@ -2,7 +2,7 @@
 // libcurl delivers them) into reads of 4096 bytes, under an arbitrary download limit. A write
 // made while a read is satisfied is refused with a pause and offered again, as libcurl does.
 
-#include "classlib/ChunkBuffer.h"
+#include "net/ChunkBuffer.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using classlib::TChunkBuffer;
+using net::TChunkBuffer;
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "Pelorin/WebPicture.h"
 
-#include "classlib/PictureService.h"
 #include "classlib/Streams.h"
 #include "classlib/SysUtils.h"
+#include "imaging/PictureService.h"
 
 #include <QImage>
 #include <QPainter>
@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 using namespace classlib;
+using namespace imaging;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::StartApplication();

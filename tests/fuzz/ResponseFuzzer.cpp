@@ -4,7 +4,7 @@
 
 #include "Pelorin/ResponseCheck.h"
 
-#include "classlib/HeaderBuffer.h"
+#include "net/HeaderBuffer.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -20,6 +20,7 @@
 #include <string_view>
 
 using namespace classlib;
+using namespace net;
 
 namespace {
 

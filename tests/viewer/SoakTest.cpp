@@ -10,8 +10,8 @@
 #include "support/RawHttpServer.h"
 
 #include "classlib/ComCtrls.h"
-#include "classlib/Internet.h"
 #include "classlib/Thread.h"
+#include "net/Internet.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@
 #include <string>
 
 using namespace classlib;
+using namespace net;
 using testsupport::Head;
 using testsupport::JpegBody;
 using testsupport::TRawExchange;

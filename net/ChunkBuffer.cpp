@@ -1,8 +1,8 @@
-#include "classlib/ChunkBuffer.h"
+#include "net/ChunkBuffer.h"
 
 #include <algorithm>
 
-namespace classlib {
+namespace net {
 
 std::size_t TChunkBuffer::Write(std::span<const char> piece) {
     // The bytes up to the limit are still taken; the rest is refused.
@@ -25,4 +25,4 @@ std::size_t TChunkBuffer::Read(std::span<std::uint8_t> buffer) {
     return count;
 }
 
-} // namespace classlib
+} // namespace net

@@ -1,4 +1,4 @@
-#include "classlib/Internet.h"
+#include "net/Internet.h"
 
 #include "support/RawHttpServer.h"
 
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <thread>
 
-using namespace classlib;
+using namespace net;
 using testsupport::Chunked;
 using testsupport::Head;
 using testsupport::TRawExchange;

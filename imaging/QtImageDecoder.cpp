@@ -1,6 +1,7 @@
-#include "classlib/QtImageDecoder.h"
+#include "imaging/QtImageDecoder.h"
 
 #include "classlib/SysUtils.h"
+#include "imaging/ImageErrors.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -10,12 +11,12 @@
 #include <climits>
 #include <mutex>
 
-namespace classlib {
+namespace imaging {
 
 namespace {
 
 [[noreturn]] void OutOfMemory() {
-    throw Exception("Could not allocate memory for image");
+    throw EImageOutOfMemory();
 }
 
 // Qt's allocation limit is process-wide and read by every reader; it is written only when the
@@ -39,7 +40,7 @@ bool OverLimit(QSize size, std::uint64_t limitPixels) {
 
 QImage DecodeWithQt(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels) {
     if (bytes.empty())
-        throw Exception("Could not load image. Invalid format");
+        throw EInvalidImage();
     ApplyAllocationLimit(limitPixels);
     const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<qsizetype>(bytes.size()));
@@ -50,13 +51,13 @@ QImage DecodeWithQt(std::span<const std::uint8_t> bytes, std::uint64_t limitPixe
     // Readers from extra plugins may guess by name; there is none, so go by content only.
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
-        throw Exception("Could not load image. Invalid format");
+        throw EInvalidImage();
     // Readers that cannot tell their size up front are held back by Qt's allocation limit.
     if (const QSize size = reader.size(); size.isValid() && OverLimit(size, limitPixels))
         OutOfMemory();
     QImage image;
     if (!reader.read(&image) || image.isNull())
-        throw Exception("Could not load image. Invalid format");
+        throw EInvalidImage();
     if (OverLimit(image.size(), limitPixels))
         OutOfMemory();
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
@@ -66,4 +67,4 @@ QImage DecodeWithQt(std::span<const std::uint8_t> bytes, std::uint64_t limitPixe
     return image;
 }
 
-} // namespace classlib
+} // namespace imaging

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace classlib {
+namespace imaging {
 
 // Whether the bytes start with the JPEG signature.
 bool IsJpeg(std::span<const std::uint8_t> bytes);
@@ -16,4 +16,4 @@ bool IsJpeg(std::span<const std::uint8_t> bytes);
 // than limitPixels pixels raise "Could not allocate memory for image" before any allocation.
 QImage DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels);
 
-} // namespace classlib
+} // namespace imaging

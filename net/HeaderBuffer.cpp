@@ -1,9 +1,9 @@
-#include "classlib/HeaderBuffer.h"
+#include "net/HeaderBuffer.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace classlib {
+namespace net {
 
 bool StoreHeaderValue(std::string_view value, THttpHeaderBuffer& buffer) {
     if (value.size() >= buffer.size())
@@ -17,4 +17,4 @@ std::string_view HeaderText(const THttpHeaderBuffer& buffer) {
     return {buffer.data(), strnlen(buffer.data(), buffer.size())};
 }
 
-} // namespace classlib
+} // namespace net

@@ -4,10 +4,10 @@
 
 #include <QImage>
 
-namespace classlib {
+namespace imaging {
 
 // A width x height image of the format whose pixels are uninitialised. Raises Exception
 // "Could not allocate memory for image" when the memory cannot be had.
 QImage AllocateImage(int width, int height, QImage::Format format);
 
-} // namespace classlib
+} // namespace imaging

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace classlib {
+namespace imaging {
 
 // Decodes the first image of the bytes into RGB32, or premultiplied ARGB32 when it has alpha.
 // Raises Exception "Could not load image. Invalid format" for bytes no reader accepts, and
@@ -15,4 +15,4 @@ namespace classlib {
 // the header before their pixels are read.
 QImage DecodeWithQt(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels);
 
-} // namespace classlib
+} // namespace imaging

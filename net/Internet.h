@@ -14,7 +14,7 @@
 #include <stop_token>
 #include <string>
 
-namespace classlib {
+namespace net {
 
 struct TInternetSettings {
     // A connection attempt that takes longer fails the open.
@@ -94,4 +94,4 @@ private:
     friend class TInternetSession;
 };
 
-} // namespace classlib
+} // namespace net

@@ -1,13 +1,14 @@
-#include "classlib/PictureService.h"
+#include "imaging/PictureService.h"
 
-#include "classlib/ImagePicture.h"
-#include "classlib/JpegDecoder.h"
-#include "classlib/QtImageDecoder.h"
 #include "classlib/SysUtils.h"
+#include "imaging/ImageErrors.h"
+#include "imaging/ImagePicture.h"
+#include "imaging/JpegDecoder.h"
+#include "imaging/QtImageDecoder.h"
 
 #include <new>
 
-namespace classlib {
+namespace imaging {
 
 TPictureServiceSettings& PictureServiceSettings() {
     static TPictureServiceSettings settings;
@@ -20,8 +21,8 @@ std::shared_ptr<const TDecodedPicture> DecodePicture(std::span<const std::uint8_
         QImage image = IsJpeg(bytes) ? DecodeJpeg(bytes, limit) : DecodeWithQt(bytes, limit);
         return std::make_shared<const TImagePicture>(std::move(image));
     } catch (const std::bad_alloc&) {
-        throw Exception("Could not allocate memory for image");
+        throw EImageOutOfMemory();
     }
 }
 
-} // namespace classlib
+} // namespace imaging

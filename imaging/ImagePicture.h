@@ -2,7 +2,7 @@
 // The decoded picture of a pixel image: its size in HIMETRIC at 96 pixels per inch, and drawing
 // of any part of it, smoothly scaled, with the last scaled results kept for repeated paints.
 
-#include "classlib/PictureService.h"
+#include "imaging/PictureService.h"
 
 #include <QImage>
 #include <QRect>
@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-namespace classlib {
+namespace imaging {
 
 class TImagePicture final : public TDecodedPicture {
 public:
@@ -21,7 +21,7 @@ public:
     std::int32_t HimetricHeight() const override { return FHimetricHeight; }
     void Render(QPainter& painter, int x, int y, int cx, int cy, std::int32_t xSrc,
                 std::int32_t ySrc, std::int32_t cxSrc, std::int32_t cySrc,
-                const TRect& bounds) const override;
+                const classlib::TRect& bounds) const override;
 
     const QImage& Image() const { return FImage; }
 
@@ -41,4 +41,4 @@ private:
     mutable std::vector<TScaled> FCache; // most recently used first
 };
 
-} // namespace classlib
+} // namespace imaging

@@ -5,11 +5,11 @@
 #include <QRect>
 #include <QSize>
 
-namespace classlib {
+namespace imaging {
 
 // The part of a 32-bit image (RGB32 or premultiplied ARGB32) scaled to the target size: big
 // reductions average whole blocks of pixels first, as Qt's smooth filter is slow on tens of
 // megapixels, then a smooth step gives the exact size.
 QImage ScaleImage(const QImage& image, const QRect& part, const QSize& target);
 
-} // namespace classlib
+} // namespace imaging

@@ -11,7 +11,7 @@
 
 class QPainter;
 
-namespace classlib {
+namespace imaging {
 
 class TDecodedPicture {
 public:
@@ -25,7 +25,7 @@ public:
     // sign the other way mirrors that axis. Smoothly scaled. Thread-safe.
     virtual void Render(QPainter& painter, int x, int y, int cx, int cy, std::int32_t xSrc,
                         std::int32_t ySrc, std::int32_t cxSrc, std::int32_t cySrc,
-                        const TRect& bounds) const = 0;
+                        const classlib::TRect& bounds) const = 0;
 };
 
 struct TPictureServiceSettings {
@@ -41,4 +41,4 @@ TPictureServiceSettings& PictureServiceSettings();
 // limit or when the pixel memory cannot be had. Never returns null. Thread-safe.
 std::shared_ptr<const TDecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes);
 
-} // namespace classlib
+} // namespace imaging

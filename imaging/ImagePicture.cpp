@@ -1,7 +1,7 @@
-#include "classlib/ImagePicture.h"
+#include "imaging/ImagePicture.h"
 
-#include "classlib/ImageScaling.h"
 #include "classlib/SysUtils.h"
+#include "imaging/ImageScaling.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -11,7 +11,10 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace classlib {
+namespace imaging {
+
+using classlib::MulDiv;
+using classlib::TRect;
 
 namespace {
 
@@ -106,4 +109,4 @@ QImage TImagePicture::Scaled(const QRect& part, const QSize& size) const {
     return scaled;
 }
 
-} // namespace classlib
+} // namespace imaging

@@ -1,9 +1,9 @@
-#include "classlib/ImageScaling.h"
+#include "imaging/ImageScaling.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace classlib {
+namespace imaging {
 
 namespace {
 
@@ -55,4 +55,4 @@ QImage ScaleImage(const QImage& image, const QRect& part, const QSize& target) {
     return reduced.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-} // namespace classlib
+} // namespace imaging

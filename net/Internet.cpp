@@ -1,7 +1,7 @@
-#include "classlib/Internet.h"
+#include "net/Internet.h"
 
-#include "classlib/ChunkBuffer.h"
-#include "classlib/HeaderBuffer.h"
+#include "net/ChunkBuffer.h"
+#include "net/HeaderBuffer.h"
 
 #include <curl/curl.h>
 
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-namespace classlib {
+namespace net {
 
 TInternetSettings& InternetSettings() {
     static TInternetSettings settings;
@@ -267,4 +267,4 @@ std::size_t TInternetRequest::Read(std::span<std::uint8_t> buffer) {
     return count;
 }
 
-} // namespace classlib
+} // namespace net

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace classlib {
+namespace net {
 
 class TChunkBuffer {
 public:
@@ -39,4 +39,4 @@ private:
     bool FLimitExceeded = false;
 };
 
-} // namespace classlib
+} // namespace net

@@ -1,18 +1,19 @@
-#include "classlib/JpegDecoder.h"
+#include "imaging/JpegDecoder.h"
 
-#include "classlib/PixelBuffer.h"
 #include "classlib/SysUtils.h"
+#include "imaging/ImageErrors.h"
+#include "imaging/PixelBuffer.h"
 
 #include <turbojpeg.h>
 
 #include <memory>
 
-namespace classlib {
+namespace imaging {
 
 namespace {
 
 [[noreturn]] void InvalidFormat() {
-    throw Exception("Could not load image. Invalid format");
+    throw EInvalidImage();
 }
 
 struct HandleCloser {
@@ -63,7 +64,7 @@ bool IsJpeg(std::span<const std::uint8_t> bytes) {
 QImage DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels) {
     TjHandle handle(tjInitDecompress());
     if (!handle)
-        throw Exception("Could not allocate memory for image");
+        throw EImageOutOfMemory();
     int width = 0;
     int height = 0;
     int subsampling = 0;
@@ -73,7 +74,7 @@ QImage DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels
         width <= 0 || height <= 0)
         InvalidFormat();
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > limitPixels)
-        throw Exception("Could not allocate memory for image");
+        throw EImageOutOfMemory();
 
     const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "TJPF_BGRX is RGB32 on little-endian only");
@@ -90,4 +91,4 @@ QImage DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels
     return image;
 }
 
-} // namespace classlib
+} // namespace imaging

@@ -1,7 +1,7 @@
-#include "classlib/PictureService.h"
-#include "classlib/ImageScaling.h"
-#include "classlib/PixelBuffer.h"
+#include "imaging/PictureService.h"
 #include "classlib/SysUtils.h"
+#include "imaging/ImageScaling.h"
+#include "imaging/PixelBuffer.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -16,6 +16,7 @@
 #include <vector>
 
 using namespace classlib;
+using namespace imaging;
 
 namespace {
 

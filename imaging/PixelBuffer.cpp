@@ -1,13 +1,14 @@
-#include "classlib/PixelBuffer.h"
+#include "imaging/PixelBuffer.h"
 
 #include "classlib/SysUtils.h"
+#include "imaging/ImageErrors.h"
 
 #include <sys/mman.h>
 
 #include <cstdint>
 #include <limits>
 
-namespace classlib {
+namespace imaging {
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kHugeThreshold = std::size_t{4} << 20;
 
 [[noreturn]] void OutOfMemory() {
-    throw Exception("Could not allocate memory for image");
+    throw EImageOutOfMemory();
 }
 
 struct HugeBlock {
@@ -81,4 +82,4 @@ QImage AllocateImage(int width, int height, QImage::Format format) {
     return image;
 }
 
-} // namespace classlib
+} // namespace imaging
