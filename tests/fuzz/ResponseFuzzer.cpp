@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 
-using namespace classlib;
 using namespace net;
 
 namespace {
