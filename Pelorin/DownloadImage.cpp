@@ -25,18 +25,19 @@ template <class F> void Raise(TDownloadLink& link, F&& f) {
     });
 }
 
-std::string LimitMessage() {
+std::string LimitMessage(const TInternetRequest& request) {
     return "Image larger than the download limit of " +
-           std::to_string(InternetSettings().DownloadLimit) + " bytes";
+           std::to_string(request.Settings().DownloadLimit) + " bytes";
 }
 
 // Everything up to the installed picture. Returns the message to report, if any; the session
 // and the request are closed when it returns, so before any error event.
-std::optional<std::string> Fetch(TDownloadLink& link, const std::string& url) {
+std::optional<std::string> Fetch(TDownloadLink& link, const std::string& url,
+                                 const TPictureSettings& settings) {
     auto session = TInternetSession::Open("Pelorin");
     if (!session)
         return "Cannot open internet session";
-    auto request = session->OpenUrl(url, link.StopSource().get_token());
+    auto request = session->OpenUrl(url, settings.Download, link.StopSource().get_token());
     if (!request)
         return "Cannot open http connection";
 
@@ -56,7 +57,7 @@ std::optional<std::string> Fetch(TDownloadLink& link, const std::string& url) {
     while (lastCount == kChunkSize && !cancel) {
         lastCount = request->Read(buffer);
         if (request->LimitExceeded())
-            return LimitMessage();
+            return LimitMessage(*request);
         body.insert(body.end(), buffer.begin(),
                     buffer.begin() + static_cast<std::ptrdiff_t>(lastCount));
         const auto size = static_cast<std::uint32_t>(body.size());
@@ -69,7 +70,7 @@ std::optional<std::string> Fetch(TDownloadLink& link, const std::string& url) {
         return std::nullopt;
 
     // Decoding takes long for a large image: it runs before the picture is entered.
-    auto decoded = imaging::DecodePicture(body);
+    auto decoded = imaging::DecodePicture(body, settings.Decode);
     Raise(link, [&](TWebPicture& picture) {
         picture.InstallDecoded(std::move(body), std::move(decoded));
         if (picture.OnDownLoadComplete.Assigned())
@@ -84,8 +85,12 @@ void TWebPicture::DownloadImage(TDownloadLink& link) {
     std::optional<std::string> error;
     try {
         std::string url;
-        link.Access([&](TWebPicture& picture) { url = picture.FURL; });
-        error = Fetch(link, url);
+        TPictureSettings settings;
+        link.Access([&](TWebPicture& picture) {
+            url = picture.FURL;
+            settings = picture.Settings();
+        });
+        error = Fetch(link, url, settings);
     } catch (const std::exception& e) {
         error = e.what();
     } catch (...) {

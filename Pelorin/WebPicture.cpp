@@ -29,7 +29,8 @@ const bool kRegistered = (RegisterClass(TWebPicture::StaticClass()), true);
 
 } // namespace
 
-TWebPicture::TWebPicture() : FDataStream(std::make_unique<TMemoryStream>()) {
+TWebPicture::TWebPicture()
+    : FDataStream(std::make_unique<TMemoryStream>()), FSettings(DefaultPictureSettings()) {
     static_cast<void>(kRegistered);
 }
 
@@ -54,6 +55,16 @@ const TClassInfo& TWebPicture::StaticClass() {
     return info;
 }
 
+TPictureSettings TWebPicture::Settings() const {
+    std::lock_guard lock(FLock);
+    return FSettings;
+}
+
+void TWebPicture::SetSettings(const TPictureSettings& value) {
+    std::lock_guard lock(FLock);
+    FSettings = value;
+}
+
 void TWebPicture::Hold(std::vector<std::uint8_t>&& bytes,
                        std::shared_ptr<const TDecodedPicture> decoded, bool replacePicture) {
     std::lock_guard lock(FLock);
@@ -68,7 +79,7 @@ void TWebPicture::LoadBytes(std::vector<std::uint8_t>&& bytes) {
     std::exception_ptr failure;
     bool keepPrevious = false;
     try {
-        decoded = DecodePicture(bytes);
+        decoded = DecodePicture(bytes, Settings().Decode);
     } catch (const EOutOfMemory&) {
         // When memory runs out the bytes may well be fine, so the picture drawn so far stays.
         failure = std::current_exception();
@@ -91,7 +102,7 @@ void TWebPicture::LoadPicture() {
     // The held bytes are decoded where they are, so they must not move meanwhile.
     std::lock_guard lock(FLock);
     try {
-        FIPicture = DecodePicture(FDataStream->Bytes());
+        FIPicture = DecodePicture(FDataStream->Bytes(), FSettings.Decode);
     } catch (const EOutOfMemory&) {
         throw; // the picture drawn so far stays
     } catch (const Exception&) {

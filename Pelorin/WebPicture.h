@@ -9,6 +9,7 @@
 // and OnChange there.
 
 #include "Pelorin/DownloadEvents.h"
+#include "Pelorin/PictureSettings.h"
 
 #include "classlib/Graphics.h"
 #include "classlib/Streams.h"
@@ -50,6 +51,12 @@ public:
     // The location: "RES://name", "FILE://path", or any other text as an http URL that a worker
     // thread downloads. Write-only. Called on the UI thread.
     void SetURL(const std::string& Value);
+
+    // The limits of this picture's downloads and decodes; DefaultPictureSettings() when the
+    // picture is created. Safe from any thread: a download takes its copy when its worker starts,
+    // a load when it starts decoding.
+    TPictureSettings Settings() const;
+    void SetSettings(const TPictureSettings& value);
 
     bool Stretch() const { return FStretch; }
     void SetStretch(bool value) { FStretch = value; }
@@ -96,8 +103,9 @@ private:
     bool FStretch = false;
     std::shared_ptr<const imaging::TDecodedPicture> FIPicture;
     std::string FURL;
+    TPictureSettings FSettings;
 
-    mutable std::mutex FLock; // guards FDataStream, FIsEmpty and FIPicture
+    mutable std::mutex FLock; // guards FDataStream, FIsEmpty, FIPicture and FSettings
     std::shared_ptr<TDownloadLink> FDownload;
 
     // Decodes the bytes outside the lock, then holds them with the result. On a failure the

@@ -4,7 +4,6 @@ include(CMakePackageConfigHelpers)
 
 set(PELORIN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pelorin)
 
-# net installs no header: nothing public includes one, but static users link it.
 install(TARGETS classlib net imaging Pelorin EXPORT PelorinTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -10,13 +10,9 @@
 
 namespace imaging {
 
-TPictureServiceSettings& PictureServiceSettings() {
-    static TPictureServiceSettings settings;
-    return settings;
-}
-
-std::shared_ptr<const TDecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes) {
-    const std::uint64_t limit = PictureServiceSettings().DecodeLimitPixels;
+std::shared_ptr<const TDecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
+                                                     const TDecodeLimits& limits) {
+    const std::uint64_t limit = limits.Pixels;
     try {
         QImage image = IsJpeg(bytes) ? DecodeJpeg(bytes, limit) : DecodeWithQt(bytes, limit);
         return std::make_shared<const TImagePicture>(std::move(image));

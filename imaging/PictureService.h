@@ -28,17 +28,21 @@ public:
                         const classlib::TRect& bounds) const = 0;
 };
 
-struct TPictureServiceSettings {
+// The largest image a decode may produce, as a value that each caller passes.
+struct TDecodeLimits {
     // Images with more pixels than this are refused from their header, before any allocation,
     // with "Could not allocate memory for image".
-    std::uint64_t DecodeLimitPixels = std::uint64_t{1} << 30;
-};
-// Process-wide settings; change them before decoding starts.
-TPictureServiceSettings& PictureServiceSettings();
+    std::uint64_t Pixels = std::uint64_t{1} << 30;
 
-// Decodes the bytes where they are. Raises Exception with "Could not load image. Invalid format"
-// for bytes it cannot decode and "Could not allocate memory for image" for images over the decode
-// limit or when the pixel memory cannot be had. Never returns null. Thread-safe.
-std::shared_ptr<const TDecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes);
+    bool operator==(const TDecodeLimits&) const = default;
+};
+
+// Decodes the bytes where they are. Raises EInvalidImage ("Could not load image. Invalid
+// format") for bytes it cannot decode and EImageOutOfMemory ("Could not allocate memory for
+// image") for images over the limits or when the pixel memory cannot be had. Qt's readers also
+// keep to Qt's own process-wide allocation limit (see QtAllocationLimit.h). Never returns null.
+// Thread-safe.
+std::shared_ptr<const TDecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
+                                                     const TDecodeLimits& limits);
 
 } // namespace imaging

@@ -7,10 +7,6 @@
 #include <QByteArray>
 #include <QImageReader>
 
-#include <algorithm>
-#include <climits>
-#include <mutex>
-
 namespace imaging {
 
 namespace {
@@ -19,16 +15,17 @@ namespace {
     throw EImageOutOfMemory();
 }
 
-// Qt's allocation limit is process-wide and read by every reader; it is written only when the
-// decode limit has changed, so decodes running side by side never race on it.
-void ApplyAllocationLimit(std::uint64_t limitPixels) {
-    static std::mutex mutex;
-    // Four bytes a pixel, in whole MiB.
-    const std::uint64_t megabytes = std::min<std::uint64_t>(
-        (std::min<std::uint64_t>(limitPixels, UINT64_MAX / 4) * 4 + (1 << 20) - 1) >> 20, INT_MAX);
-    std::lock_guard lock(mutex);
-    if (QImageReader::allocationLimit() != static_cast<int>(megabytes))
-        QImageReader::setAllocationLimit(static_cast<int>(megabytes));
+// Whether Qt's readers refuse an image of this size and format for their allocation limit: the
+// bytes of its rows, each padded to 32 bits as QImage lays them out, over the limit in MiB.
+bool OverQtAllocationLimit(QSize size, QImage::Format format) {
+    const int megabytes = QImageReader::allocationLimit();
+    if (megabytes <= 0 || !size.isValid())
+        return false;
+    const std::uint64_t depth =
+        format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(size.width()) * depth + 31) / 32 * 4;
+    return rowBytes * static_cast<std::uint64_t>(size.height()) >
+           static_cast<std::uint64_t>(megabytes) << 20;
 }
 
 bool OverLimit(QSize size, std::uint64_t limitPixels) {
@@ -41,7 +38,6 @@ bool OverLimit(QSize size, std::uint64_t limitPixels) {
 QImage DecodeWithQt(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels) {
     if (bytes.empty())
         throw EInvalidImage();
-    ApplyAllocationLimit(limitPixels);
     const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<qsizetype>(bytes.size()));
     QBuffer buffer;
@@ -53,11 +49,17 @@ QImage DecodeWithQt(std::span<const std::uint8_t> bytes, std::uint64_t limitPixe
     if (!reader.canRead())
         throw EInvalidImage();
     // Readers that cannot tell their size up front are held back by Qt's allocation limit.
-    if (const QSize size = reader.size(); size.isValid() && OverLimit(size, limitPixels))
+    const QSize size = reader.size();
+    if (size.isValid() && OverLimit(size, limitPixels))
         OutOfMemory();
+    const QImage::Format format = reader.imageFormat();
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    if (!reader.read(&image) || image.isNull()) {
+        // A valid image that Qt's limit holds back is refused for its size, not its format.
+        if (OverQtAllocationLimit(size, format))
+            OutOfMemory();
         throw EInvalidImage();
+    }
     if (OverLimit(image.size(), limitPixels))
         OutOfMemory();
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied

@@ -12,7 +12,7 @@ namespace imaging {
 // Decodes the first image of the bytes into RGB32, or premultiplied ARGB32 when it has alpha.
 // Raises Exception "Could not load image. Invalid format" for bytes no reader accepts, and
 // "Could not allocate memory for image" for images of more than limitPixels pixels, refused from
-// the header before their pixels are read.
+// the header before their pixels are read, and for images that Qt's allocation limit holds back.
 QImage DecodeWithQt(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels);
 
 } // namespace imaging

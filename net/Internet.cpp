@@ -12,11 +12,6 @@
 
 namespace net {
 
-TInternetSettings& InternetSettings() {
-    static TInternetSettings settings;
-    return settings;
-}
-
 TInternetLibrary::TInternetLibrary() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
 }
@@ -214,9 +209,10 @@ std::unique_ptr<TInternetSession> TInternetSession::Open(std::string agent) {
 }
 
 std::unique_ptr<TInternetRequest> TInternetSession::OpenUrl(const std::string& url,
+                                                            const TInternetSettings& settings,
                                                             std::stop_token stop) {
-    auto transfer = std::make_unique<TInternetRequest::TTransfer>(
-        FClient->Multi, InternetSettings(), std::move(stop));
+    auto transfer =
+        std::make_unique<TInternetRequest::TTransfer>(FClient->Multi, settings, std::move(stop));
     if (!transfer->Start(url, FClient->Agent))
         return nullptr;
     transfer->Drive([&] { return transfer->HeadersDone; });
@@ -237,6 +233,10 @@ TInternetRequest::~TInternetRequest() = default;
 
 bool TInternetRequest::LimitExceeded() const {
     return FTransfer->Body.LimitExceeded();
+}
+
+const TInternetSettings& TInternetRequest::Settings() const {
+    return FTransfer->Settings;
 }
 
 bool TInternetRequest::QueryInfo(THttpQuery query, THttpHeaderBuffer& buffer) const {

@@ -3,10 +3,12 @@
 // opened on a URL, header queries into the caller's 256-byte buffer, blocking reads and closing.
 //
 // Proxies come from http_proxy, https_proxy and no_proxy. Every request bypasses caches, follows
-// at most MaxRedirects redirects (to http and https only) and verifies TLS certificates.
+// at most MaxRedirects redirects (to http and https only) and verifies TLS certificates; its
+// time-outs and limits are the settings it was opened with.
+
+#include "net/InternetSettings.h"
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,18 +17,6 @@
 #include <string>
 
 namespace net {
-
-struct TInternetSettings {
-    // A connection attempt that takes longer fails the open.
-    std::chrono::milliseconds ConnectTimeout{30000};
-    // A body that delivers nothing for this long ends like a read that breaks off.
-    std::chrono::seconds StallTime{60};
-    // Bodies larger than this are stopped; see TInternetRequest::LimitExceeded.
-    std::uint64_t DownloadLimit = std::uint64_t{256} << 20;
-    long MaxRedirects = 10;
-};
-// Process-wide defaults; a request takes a copy when it is opened.
-TInternetSettings& InternetSettings();
 
 // Brackets libcurl's process-wide initialisation: hold one in main for the program's life, before
 // any thread uses the internet client and until all of them have ended.
@@ -57,8 +47,10 @@ public:
     // Sends a GET and blocks until the headers of the final response (after redirects) have
     // arrived. Returns null when the URL cannot be opened: no URL, no connection, a refused or
     // endless redirect, a malformed response, or a stop requested on the token. While the
-    // request lives, a stop on the token ends its transfer within a tenth of a second.
-    std::unique_ptr<TInternetRequest> OpenUrl(const std::string& url, std::stop_token stop);
+    // request lives, a stop on the token ends its transfer within a tenth of a second. The
+    // request keeps its own copy of the settings.
+    std::unique_ptr<TInternetRequest>
+    OpenUrl(const std::string& url, const TInternetSettings& settings, std::stop_token stop);
 
 private:
     struct TClient;
@@ -85,6 +77,9 @@ public:
     // True once a read has ended short because the body is larger than the download limit:
     // the bytes up to the limit are read, nothing beyond it.
     bool LimitExceeded() const;
+
+    // The settings the request was opened with.
+    const TInternetSettings& Settings() const;
 
 private:
     struct TTransfer;

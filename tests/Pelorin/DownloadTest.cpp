@@ -109,9 +109,6 @@ std::vector<std::string> Loaded(std::uint32_t size, std::uint32_t total) {
 
 class Download : public testing::Test {
 protected:
-    ~Download() override { InternetSettings() = FSaved; }
-
-    const TInternetSettings FSaved = InternetSettings();
     TEventLog log;
 };
 
@@ -134,9 +131,6 @@ class DownloadCases : public Download, public testing::WithParamInterface<TCase>
 
 TEST_P(DownloadCases, RaisesItsEventsInOrderAndEndsIdle) {
     const TCase& c = GetParam();
-    InternetSettings().StallTime = std::chrono::seconds(1);
-    if (c.limit)
-        InternetSettings().DownloadLimit = c.limit;
     const std::string body = c.jpeg ? JpegBody(c.jpeg) : c.text;
     TRawHttpServer server([&](TRawExchange& exchange) {
         exchange.Send(c.head);
@@ -149,6 +143,11 @@ TEST_P(DownloadCases, RaisesItsEventsInOrderAndEndsIdle) {
     const std::string url = c.url.empty() ? server.Url() : c.url;
 
     TWebPicture picture;
+    TPictureSettings settings = picture.Settings();
+    settings.Download.StallTime = std::chrono::seconds(1);
+    if (c.limit)
+        settings.Download.DownloadLimit = c.limit;
+    picture.SetSettings(settings);
     Observe(picture, log, c.cancelAt);
     picture.SetURL(url);
     ASSERT_TRUE(WaitUntilIdle(picture));

@@ -76,12 +76,6 @@ struct THostileCase {
 
 class HostileServer : public testing::TestWithParam<THostileCase> {
 protected:
-    HostileServer() {
-        InternetSettings().DownloadLimit = kLimit;
-        InternetSettings().StallTime = std::chrono::seconds(1);
-    }
-    ~HostileServer() override { InternetSettings() = FSaved; }
-
     void Log(std::string entry) {
         std::lock_guard lock(FMutex);
         FEvents.push_back(std::move(entry));
@@ -91,7 +85,6 @@ protected:
         return FEvents;
     }
 
-    const TInternetSettings FSaved = InternetSettings();
     mutable std::mutex FMutex;
     std::vector<std::string> FEvents;
 };
@@ -107,6 +100,10 @@ TEST_P(HostileServer, EndsWithAnErrorOrTheBreakOffTheRulesLoad) {
     const THostileCase& c = GetParam();
     TRawHttpServer server(c.script);
     TWebPicture picture;
+    TPictureSettings settings = picture.Settings();
+    settings.Download.DownloadLimit = kLimit;
+    settings.Download.StallTime = std::chrono::seconds(1);
+    picture.SetSettings(settings);
     picture.SetURL("FILE://" + kData + "/baseline.jpg");
     const std::string before = SavedBytes(picture);
     ASSERT_EQ(picture.Width(), 32);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -324,18 +325,41 @@ TEST_F(WebPicture, AssignFromAnUndecodablePictureRaises) {
 
 TEST_F(WebPicture, DecodeLimitKeepsThePreviousPicture) {
     Load("five-by-ten.png");
-    PictureServiceSettings().DecodeLimitPixels = 100;
+    TPictureSettings settings = picture.Settings();
+    settings.Decode.Pixels = 100;
+    picture.SetSettings(settings);
     try {
         picture.LoadFromStream(FileStream("baseline.jpg").get());
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "Could not allocate memory for image");
     }
-    PictureServiceSettings() = TPictureServiceSettings{};
     EXPECT_FALSE(picture.Empty());
     EXPECT_EQ(picture.Width(), 5);
     EXPECT_EQ(Saved(picture), FileBytes("baseline.jpg"));
     EXPECT_EQ(changes, 0);
+    // The limit is this picture's own.
+    TWebPicture other;
+    other.LoadFromStream(FileStream("baseline.jpg").get());
+    EXPECT_EQ(other.Width(), 32);
+}
+
+// The defaults are process-wide, so they are set in a child process of their own.
+TEST(WebPictureSettingsDeathTest, APictureStartsWithTheDefaultsSetBeforeItWasCreated) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto setDefaults = [] {
+        const TWebPicture before;
+        TPictureSettings settings;
+        settings.Download.DownloadLimit = 5;
+        settings.Decode.Pixels = 100;
+        SetDefaultPictureSettings(settings);
+        TWebPicture after;
+        const bool taken = DefaultPictureSettings() == settings && after.Settings() == settings &&
+                           before.Settings() == TPictureSettings{};
+        after.LoadFromFile(kData + "/baseline.jpg"); // 512 pixels: over the limit
+        std::_Exit(taken && after.Empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(setDefaults(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(WebPicture, LoadFromResourceName) {
@@ -373,8 +397,8 @@ TEST(WebPictureThreads, DrawingNeverSeesAHalfReplacedPicture) {
     TestPicture picture;
     const auto small = FileBytes("five-by-ten.png");
     const auto large = FileBytes("quadrants.png");
-    const auto smallDecoded = DecodePicture(small);
-    const auto largeDecoded = DecodePicture(large);
+    const auto smallDecoded = DecodePicture(small, {});
+    const auto largeDecoded = DecodePicture(large, {});
     std::atomic<bool> done{false};
     std::thread worker([&] {
         for (int i = 0; i < 200; ++i)

@@ -37,6 +37,11 @@ chunk = lambda kind, data: struct.pack(">I", len(data)) + kind + data + \
     struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
 open("huge-header.png", "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) +
                                     chunk(b"IDAT", zlib.compress(b"\0" * 16)) + chunk(b"IEND", b""))
+# A PNG claiming 8192 x 8192 RGBA pixels: within the default decode limit, but 256 MiB for Qt's
+# readers, over their default allocation limit.
+ihdr = struct.pack(">IIBBBBB", 8192, 8192, 8, 6, 0, 0, 0)
+open("over-qt-limit.png", "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) +
+                                      chunk(b"IDAT", zlib.compress(b"\0" * 16)) + chunk(b"IEND", b""))
 # The baseline JPEG with its frame header claiming 60000 x 60000 pixels.
 data = bytearray(open("baseline.jpg", "rb").read())
 sof = data.index(b"\xff\xc0")

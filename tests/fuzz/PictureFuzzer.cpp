@@ -8,7 +8,6 @@
 
 #include "classlib/Streams.h"
 #include "classlib/SysUtils.h"
-#include "imaging/PictureService.h"
 
 #include <QImage>
 #include <QPainter>
@@ -17,11 +16,12 @@
 #include <cstdlib>
 
 using namespace classlib;
-using namespace imaging;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::StartApplication();
-    PictureServiceSettings().DecodeLimitPixels = std::uint64_t{1} << 22;
+    TPictureSettings settings;
+    settings.Decode.Pixels = std::uint64_t{1} << 22;
+    SetDefaultPictureSettings(settings);
     return 0;
 }
 

@@ -1,16 +1,20 @@
 #include "imaging/PictureService.h"
 #include "classlib/SysUtils.h"
+#include "imaging/ImageErrors.h"
 #include "imaging/ImageScaling.h"
 #include "imaging/PixelBuffer.h"
+#include "imaging/QtAllocationLimit.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,7 +78,7 @@ struct DecodeCase {
 class DecodesQuadrants : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodesQuadrants, UprightWithItsHimetricSize) {
-    const auto picture = DecodePicture(ReadData(GetParam().File));
+    const auto picture = DecodePicture(ReadData(GetParam().File), {});
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->HimetricWidth(), MulDiv(GetParam().Width, 2540, 96));
     EXPECT_EQ(picture->HimetricHeight(), MulDiv(GetParam().Height, 2540, 96));
@@ -89,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return RowName(row.param.File); });
 
 TEST(DecodePicture, GrayscaleJpegKeepsTheBrightnessOfEachQuadrant) {
-    const QImage image = RenderWhole(*DecodePicture(ReadData("grayscale.jpg")), QSize(32, 16));
+    const QImage image = RenderWhole(*DecodePicture(ReadData("grayscale.jpg"), {}), QSize(32, 16));
     const auto gray = [&](int x, int y) {
         const QColor c = image.pixelColor(x, y);
         EXPECT_EQ(c.red(), c.green());
@@ -103,21 +107,22 @@ TEST(DecodePicture, GrayscaleJpegKeepsTheBrightnessOfEachQuadrant) {
 }
 
 TEST(DecodePicture, SmallAndSpecialImages) {
-    EXPECT_PRED2(Near,
-                 RenderWhole(*DecodePicture(ReadData("one-pixel.jpg")), {1, 1}).pixelColor(0, 0),
-                 QColor(Qt::red));
+    EXPECT_PRED2(
+        Near, RenderWhole(*DecodePicture(ReadData("one-pixel.jpg"), {}), {1, 1}).pixelColor(0, 0),
+        QColor(Qt::red));
     // A GIF gives its first frame.
-    EXPECT_PRED2(Near,
-                 RenderWhole(*DecodePicture(ReadData("two-frames.gif")), {8, 8}).pixelColor(4, 4),
-                 QColor(Qt::red));
+    EXPECT_PRED2(
+        Near, RenderWhole(*DecodePicture(ReadData("two-frames.gif"), {}), {8, 8}).pixelColor(4, 4),
+        QColor(Qt::red));
     // Transparent pixels let the background through.
-    const QImage alpha = RenderWhole(*DecodePicture(ReadData("half-transparent.png")), {16, 16});
+    const QImage alpha =
+        RenderWhole(*DecodePicture(ReadData("half-transparent.png"), {}), {16, 16});
     EXPECT_PRED2(Near, alpha.pixelColor(2, 8), QColor(Qt::red));
     EXPECT_EQ(alpha.pixelColor(13, 8), QColor(Qt::gray));
 }
 
 TEST(DecodePicture, TruncatedJpegStillGivesItsImage) {
-    const auto picture = DecodePicture(ReadData("truncated.jpg"));
+    const auto picture = DecodePicture(ReadData("truncated.jpg"), {});
     EXPECT_EQ(picture->HimetricWidth(), MulDiv(64, 2540, 96));
     EXPECT_EQ(picture->HimetricHeight(), MulDiv(64, 2540, 96));
 }
@@ -131,7 +136,7 @@ class RefusesBytes : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RefusesBytes, WithTheMessage) {
     try {
-        DecodePicture(ReadData(GetParam().File));
+        DecodePicture(ReadData(GetParam().File), {});
         FAIL() << "decoded " << GetParam().File;
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), GetParam().Message);
@@ -147,22 +152,46 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"huge-header.png", "Could not allocate memory for image"}),
     [](const auto& row) { return RowName(row.param.File); });
 
-class DecodeLimit : public testing::Test {
-protected:
-    void TearDown() override { PictureServiceSettings() = TPictureServiceSettings{}; }
-};
-
-TEST_F(DecodeLimit, RefusesOnePixelMoreThanTheLimitInEveryDecoder) {
+TEST(DecodeLimit, RefusesOnePixelMoreThanTheLimitInEveryDecoder) {
     for (const char* file : {"baseline.jpg", "quadrants.png"}) {
-        PictureServiceSettings().DecodeLimitPixels = 32 * 16;
-        EXPECT_NO_THROW(DecodePicture(ReadData(file))) << file;
-        PictureServiceSettings().DecodeLimitPixels = 32 * 16 - 1;
-        EXPECT_THROW(DecodePicture(ReadData(file)), Exception) << file;
+        EXPECT_NO_THROW(DecodePicture(ReadData(file), {.Pixels = 32 * 16})) << file;
+        EXPECT_THROW(DecodePicture(ReadData(file), {.Pixels = 32 * 16 - 1}), EImageOutOfMemory)
+            << file;
     }
 }
 
+// Within the decode limit, but over Qt's default allocation limit for its readers.
+constexpr TDecodeLimits kAboveQtDefault{.Pixels = std::uint64_t{1} << 30};
+
+TEST(QtAllocationLimit, DecodingLeavesItAloneAndAnImageItHoldsBackIsRefusedForItsSize) {
+    const int before = QImageReader::allocationLimit();
+    EXPECT_THROW(DecodePicture(ReadData("over-qt-limit.png"), kAboveQtDefault), EImageOutOfMemory);
+    EXPECT_NO_THROW(DecodePicture(ReadData("quadrants.png"), kAboveQtDefault));
+    EXPECT_EQ(QImageReader::allocationLimit(), before);
+}
+
+// Raising the limit changes the whole process, so it happens in a child process of its own.
+TEST(QtAllocationLimitDeathTest, RaisedByTheApplicationQtReadersTakeImagesUpToTheDecodeLimit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto raised = [] {
+        RaiseQtAllocationLimit(kAboveQtDefault);
+        const bool fourGiB = QImageReader::allocationLimit() == 4096;
+        RaiseQtAllocationLimit({.Pixels = 100}); // never lowers it
+        const bool kept = QImageReader::allocationLimit() == 4096;
+        try {
+            // Now Qt reads on and finds the pixel data cut short.
+            DecodePicture(ReadData("over-qt-limit.png"), kAboveQtDefault);
+        } catch (const EInvalidImage&) {
+            std::_Exit(fourGiB && kept ? 0 : 1);
+        } catch (...) {
+        }
+        std::_Exit(2);
+    };
+    EXPECT_EXIT(raised(), testing::ExitedWithCode(0), "");
+}
+
 TEST(Render, SourcePartAndMirroring) {
-    const auto picture = DecodePicture(ReadData("quadrants.png"));
+    const auto picture = DecodePicture(ReadData("quadrants.png"), {});
     const std::int32_t hw = picture->HimetricWidth();
     const std::int32_t hh = picture->HimetricHeight();
     QImage canvas(32, 16, QImage::Format_RGB32);
@@ -196,7 +225,7 @@ TEST(Render, ReductionsKeepEveryQuadrantAndFillTheRectangle) {
         big.save(&buffer, "PNG");
     }
     const auto picture = DecodePicture(
-        std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), png.size()));
+        std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), png.size()), {});
     for (qreal ratio : {1.0, 2.0}) {
         const QImage drawn = RenderWhole(*picture, QSize(70, 30), ratio);
         ExpectQuadrants(drawn);
@@ -228,7 +257,7 @@ TEST(AllocateImage, LargeImagesLieOnHugePageBoundaries) {
 }
 
 TEST(Render, SharedPictureDrawsFromSeveralThreads) {
-    const auto picture = DecodePicture(ReadData("progressive.jpg"));
+    const auto picture = DecodePicture(ReadData("progressive.jpg"), {});
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&picture, t] {

@@ -50,10 +50,8 @@ std::uint16_t ClosedPort() {
 
 class InternetTest : public ::testing::Test {
 protected:
-    ~InternetTest() override { InternetSettings() = FSaved; }
-
     std::unique_ptr<TInternetRequest> Open(const std::string& url, std::stop_token stop = {}) {
-        return FSession->OpenUrl(url, std::move(stop));
+        return FSession->OpenUrl(url, FSettings, std::move(stop));
     }
 
     // Reads the whole body in 4096-byte reads; returns each read's count.
@@ -69,7 +67,7 @@ protected:
         return counts;
     }
 
-    const TInternetSettings FSaved = InternetSettings();
+    TInternetSettings FSettings; // what the next Open uses
     const std::unique_ptr<TInternetSession> FSession = TInternetSession::Open("Pelorin");
 };
 
@@ -198,7 +196,7 @@ TEST_F(InternetTest, OpenFailsWhenTheUrlCannotBeOpened) {
 }
 
 TEST_F(InternetTest, ABodyThatBreaksOffOrStallsEndsWhereItStopped) {
-    InternetSettings().StallTime = std::chrono::seconds(1);
+    FSettings.StallTime = std::chrono::seconds(1);
     const std::string part = Pattern(5000);
     TRawHttpServer closes([&](TRawExchange& exchange) {
         exchange.Send(ImageHead(10000) + part);
@@ -218,7 +216,7 @@ TEST_F(InternetTest, ABodyThatBreaksOffOrStallsEndsWhereItStopped) {
 }
 
 TEST_F(InternetTest, StopsAtTheDownloadLimit) {
-    InternetSettings().DownloadLimit = 8192;
+    FSettings.DownloadLimit = 8192;
     const std::string body = Pattern(8193);
     TRawHttpServer server([&](TRawExchange& exchange) {
         const std::size_t size = exchange.Request().starts_with("GET /over") ? 8193 : 8192;
@@ -241,7 +239,7 @@ TEST_F(InternetTest, StopsAtTheDownloadLimit) {
 
 TEST_F(InternetTest, AStopEndsAnOpenOrAReadThatWaitsForTheServer) {
     // No stall time-out would end these in the test's lifetime: only the stop can.
-    InternetSettings().StallTime = std::chrono::seconds(3600);
+    FSettings.StallTime = std::chrono::seconds(3600);
     TRawHttpServer silent([](TRawExchange& exchange) { exchange.Stall(); });
     TRawHttpServer stalls([](TRawExchange& exchange) {
         exchange.Send(ImageHead(10000) + Pattern(5000));

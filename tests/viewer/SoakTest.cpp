@@ -11,7 +11,6 @@
 
 #include "classlib/ComCtrls.h"
 #include "classlib/Thread.h"
-#include "net/Internet.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +25,6 @@
 #include <string>
 
 using namespace classlib;
-using namespace net;
 using testsupport::Head;
 using testsupport::JpegBody;
 using testsupport::TRawExchange;
@@ -106,6 +104,9 @@ public:
             FPicture = std::make_unique<TWebPicture>();
             FPicture->OnDownLoadProgress = writeBar;
         }
+        TPictureSettings settings = WebPicture().Settings();
+        settings.Download.StallTime = std::chrono::seconds(2);
+        WebPicture().SetSettings(settings);
     }
 
     TWebPicture& WebPicture() const {
@@ -130,8 +131,6 @@ private:
 };
 
 TEST(Soak, DownloadsWhoseHoldersAreDestroyedMidwayLeaveNothingBehind) {
-    const TInternetSettings saved = InternetSettings();
-    InternetSettings().StallTime = std::chrono::seconds(2);
     TDrippingServer server;
     const std::string savedHost = ImageHost();
     SetImageHost(server.Host());
@@ -175,7 +174,6 @@ TEST(Soak, DownloadsWhoseHoldersAreDestroyedMidwayLeaveNothingBehind) {
     EXPECT_TRUE(TThread::WaitForDetached(std::chrono::seconds(30)));
     QCoreApplication::processEvents();
     SetImageHost(savedHost);
-    InternetSettings() = saved;
 }
 
 } // namespace

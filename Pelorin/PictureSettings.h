@@ -1,0 +1,22 @@
+#pragma once
+// The limits a picture works within, as a value that each picture carries: the time-outs and
+// limits of its http downloads and the largest image it decodes.
+
+#include "imaging/PictureService.h"
+#include "net/InternetSettings.h"
+
+struct TPictureSettings {
+    // Each download's connect time-out, stall time, download limit and redirects.
+    net::TInternetSettings Download;
+    // The largest image decoded, from any location.
+    imaging::TDecodeLimits Decode;
+
+    bool operator==(const TPictureSettings&) const = default;
+};
+
+// The settings every picture starts with: the libraries' defaults until the application sets
+// others. Set them once at start, before the first picture is created: a picture copies them
+// when it is constructed, so a later call changes only the pictures created after it. Both calls
+// are safe from any thread.
+TPictureSettings DefaultPictureSettings();
+void SetDefaultPictureSettings(const TPictureSettings& settings);
