@@ -41,10 +41,8 @@ std::optional<std::string> Fetch(TDownloadLink& link, const std::string& url,
     if (!request)
         return "Cannot open http connection";
 
-    const auto query = [&](THttpQuery info, THttpHeaderBuffer& buffer) {
-        return request->QueryInfo(info, buffer);
-    };
-    const TResponseCheck check = CheckResponse(query, url);
+    const TResponseCheck check =
+        CheckResponse([&](THttpQuery info) { return request->QueryInfo(info); }, url);
     if (check.Error)
         return check.Error;
     const std::uint32_t total = check.Total;

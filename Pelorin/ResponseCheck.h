@@ -1,8 +1,6 @@
 #pragma once
 // The checks of a response before its body is read, in order: status exactly 200, a content
-// type that names an image, a non-zero content length. One header buffer serves all three
-// queries and is not cleared between them, so a query that fails leaves the previous text for
-// the next check.
+// type that names an image, a non-zero content length.
 
 #include "net/Internet.h"
 
@@ -11,8 +9,8 @@
 #include <optional>
 #include <string>
 
-// Writes a header's value into the buffer as the internet client's QueryInfo does.
-using THeaderQuery = std::function<bool(net::THttpQuery, net::THttpHeaderBuffer&)>;
+// A header's value as the internet client's QueryInfo gives it; none when it is absent.
+using THeaderQuery = std::function<std::optional<std::string>(net::THttpQuery)>;
 
 struct TResponseCheck {
     // The message of the first check that fails; none when all pass.

@@ -1,7 +1,6 @@
 #include "net/Internet.h"
 
 #include "net/ChunkBuffer.h"
-#include "net/HeaderBuffer.h"
 
 #include <curl/curl.h>
 
@@ -239,22 +238,19 @@ const TInternetSettings& TInternetRequest::Settings() const {
     return FTransfer->Settings;
 }
 
-bool TInternetRequest::QueryInfo(THttpQuery query, THttpHeaderBuffer& buffer) const {
-    std::string value;
+std::optional<std::string> TInternetRequest::QueryInfo(THttpQuery query) const {
     if (query == THttpQuery::StatusCode) {
         long code = 0;
         if (curl_easy_getinfo(FTransfer->Easy, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK ||
             code == 0)
-            return false;
-        value = std::to_string(code);
-    } else {
-        const char* name = query == THttpQuery::ContentType ? "Content-Type" : "Content-Length";
-        curl_header* header = nullptr;
-        if (curl_easy_header(FTransfer->Easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
-            return false;
-        value = header->value;
+            return std::nullopt;
+        return std::to_string(code);
     }
-    return StoreHeaderValue(value, buffer);
+    const char* name = query == THttpQuery::ContentType ? "Content-Type" : "Content-Length";
+    curl_header* header = nullptr;
+    if (curl_easy_header(FTransfer->Easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
+        return std::nullopt;
+    return header->value;
 }
 
 std::size_t TInternetRequest::Read(std::span<std::uint8_t> buffer) {

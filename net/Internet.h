@@ -1,6 +1,6 @@
 #pragma once
 // The internet client: an http(s) GET on libcurl's multi interface, shaped as a session, a request
-// opened on a URL, header queries into the caller's 256-byte buffer, blocking reads and closing.
+// opened on a URL, header values as text, blocking reads and closing.
 //
 // Proxies come from http_proxy, https_proxy and no_proxy. Every request bypasses caches, follows
 // at most MaxRedirects redirects (to http and https only) and verifies TLS certificates; its
@@ -8,10 +8,10 @@
 
 #include "net/InternetSettings.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -29,9 +29,6 @@ public:
 };
 
 enum class THttpQuery { StatusCode, ContentType, ContentLength };
-
-// The 256 bytes a header query writes into: the value and its terminating NUL.
-using THttpHeaderBuffer = std::array<char, 256>;
 
 class TInternetRequest;
 
@@ -65,10 +62,9 @@ public:
     TInternetRequest(const TInternetRequest&) = delete;
     TInternetRequest& operator=(const TInternetRequest&) = delete;
 
-    // Writes the final response's value as text with a terminating NUL: the numeric status, or
-    // the raw header value. When the header is absent or its value is longer than 255
-    // characters, the buffer is left as it was and the result is false.
-    bool QueryInfo(THttpQuery query, THttpHeaderBuffer& buffer) const;
+    // The final response's value as text: the numeric status, or the raw header value whatever
+    // its length. None when the header is absent or no status has arrived.
+    std::optional<std::string> QueryInfo(THttpQuery query) const;
 
     // Blocks until the buffer is full or the body has ended; returns the bytes read, 0 at the
     // end. A transfer that fails, stalls or is stopped ends the body where it broke off.

@@ -1,10 +1,8 @@
 // The checks of a response's head on arbitrary status, content type and length texts, each
-// present or absent, through the header-buffer rule. The conversion rule is compared with an
-// independent reading built on std::from_chars.
+// present or absent, through the rule of the one header text. The conversion rule is compared with
+// an independent reading built on std::from_chars.
 
 #include "Pelorin/ResponseCheck.h"
-
-#include "net/HeaderBuffer.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -72,9 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         header.Present = input.ConsumeBool();
         header.Value = input.ConsumeRandomLengthString(300);
     }
-    const THeaderQuery query = [&](THttpQuery which, THttpHeaderBuffer& buffer) {
+    const THeaderQuery query = [&](THttpQuery which) -> std::optional<std::string> {
         const THeader& header = headers[static_cast<std::size_t>(which)];
-        return header.Present && StoreHeaderValue(header.Value, buffer);
+        if (!header.Present)
+            return std::nullopt;
+        return header.Value;
     };
     const std::string url = "http://127.0.0.1/image.jpg";
     const TResponseCheck check = CheckResponse(query, url);

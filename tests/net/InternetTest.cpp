@@ -8,7 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <thread>
 
 using namespace net;
@@ -29,10 +28,6 @@ std::string Pattern(std::size_t size) {
 std::string ImageHead(std::size_t length) {
     return Head("HTTP/1.1 200 OK",
                 {"Content-Type: image/jpeg", "Content-Length: " + std::to_string(length)});
-}
-
-std::string Text(const THttpHeaderBuffer& buffer) {
-    return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
 }
 
 // A port on 127.0.0.1 that nobody listens on.
@@ -88,13 +83,9 @@ TEST_F(InternetTest, SendsAnUncachedGetAndRechunksTheBodyInto4096ByteReads) {
     const auto request = Open(server.Url());
     ASSERT_TRUE(request);
 
-    THttpHeaderBuffer header{};
-    ASSERT_TRUE(request->QueryInfo(THttpQuery::StatusCode, header));
-    EXPECT_EQ(Text(header), "200");
-    ASSERT_TRUE(request->QueryInfo(THttpQuery::ContentType, header));
-    EXPECT_EQ(Text(header), "image/jpeg");
-    ASSERT_TRUE(request->QueryInfo(THttpQuery::ContentLength, header));
-    EXPECT_EQ(Text(header), "10000");
+    EXPECT_EQ(request->QueryInfo(THttpQuery::StatusCode), "200");
+    EXPECT_EQ(request->QueryInfo(THttpQuery::ContentType), "image/jpeg");
+    EXPECT_EQ(request->QueryInfo(THttpQuery::ContentLength), "10000");
 
     std::string received;
     EXPECT_EQ(ReadAll(*request, received), (Counts{4096, 4096, 1808, 0}));
@@ -121,30 +112,15 @@ TEST_F(InternetTest, ReadsAChunkedBody) {
     EXPECT_EQ(received, body);
 }
 
-TEST_F(InternetTest, AHeaderQueryLeavesTheBufferWhenTheValueIsAbsentOrTooLong) {
-    const std::string longest(255, 't');
-    TRawHttpServer server([&](TRawExchange& exchange) {
-        const bool tooLong = exchange.Request().starts_with("GET /long");
-        exchange.Send(Head("HTTP/1.1 200 OK", {"Content-Type: " + longest + (tooLong ? "x" : ""),
-                                               "Connection: close"}));
-        exchange.Close();
-    });
-    THttpHeaderBuffer header{};
-    header.fill('\0');
-    std::strcpy(header.data(), "previous");
-
-    const auto fits = Open(server.Url("/fits"));
-    ASSERT_TRUE(fits);
-    EXPECT_FALSE(fits->QueryInfo(THttpQuery::ContentLength, header));
-    EXPECT_EQ(Text(header), "previous");
-    EXPECT_TRUE(fits->QueryInfo(THttpQuery::ContentType, header));
-    EXPECT_EQ(Text(header), longest);
-
-    std::strcpy(header.data(), "previous");
-    const auto tooLong = Open(server.Url("/long"));
-    ASSERT_TRUE(tooLong);
-    EXPECT_FALSE(tooLong->QueryInfo(THttpQuery::ContentType, header));
-    EXPECT_EQ(Text(header), "previous");
+TEST_F(InternetTest, AHeaderQueryGivesTheWholeValueOrNoneWhenItIsAbsent) {
+    // The 255-character rule belongs to the download's checks, not to the client.
+    const std::string longValue(300, 't');
+    TRawHttpServer server(TRawHttpServer::Reply(
+        Head("HTTP/1.1 200 OK", {"Content-Type: " + longValue, "Connection: close"}), ""));
+    const auto request = Open(server.Url());
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->QueryInfo(THttpQuery::ContentType), longValue);
+    EXPECT_EQ(request->QueryInfo(THttpQuery::ContentLength), std::nullopt);
 }
 
 TEST_F(InternetTest, AnswersWithTheFinalResponseAfterRedirects) {
@@ -161,11 +137,8 @@ TEST_F(InternetTest, AnswersWithTheFinalResponseAfterRedirects) {
     });
     const auto request = Open(server.Url("/moved"));
     ASSERT_TRUE(request);
-    THttpHeaderBuffer header{};
-    request->QueryInfo(THttpQuery::StatusCode, header);
-    EXPECT_EQ(Text(header), "200");
-    request->QueryInfo(THttpQuery::ContentType, header);
-    EXPECT_EQ(Text(header), "image/jpeg");
+    EXPECT_EQ(request->QueryInfo(THttpQuery::StatusCode), "200");
+    EXPECT_EQ(request->QueryInfo(THttpQuery::ContentType), "image/jpeg");
     std::string received;
     ReadAll(*request, received);
     EXPECT_EQ(received, body);
