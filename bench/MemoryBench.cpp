@@ -5,7 +5,7 @@
 #include "BenchImages.h"
 #include "BenchWindow.h"
 
-#include "net/Internet.h"
+#include "net/InternetLibrary.h"
 
 #include <benchmark/benchmark.h>
 

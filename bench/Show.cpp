@@ -5,7 +5,7 @@
 #include "BenchWindow.h"
 
 #include "classlib/Thread.h"
-#include "net/Internet.h"
+#include "net/InternetLibrary.h"
 
 #include <QApplication>
 

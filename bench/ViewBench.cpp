@@ -13,7 +13,7 @@
 
 #include "imaging/ImagePicture.h"
 #include "imaging/JpegDecoder.h"
-#include "net/Internet.h"
+#include "net/InternetLibrary.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

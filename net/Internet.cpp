@@ -11,14 +11,6 @@
 
 namespace net {
 
-TInternetLibrary::TInternetLibrary() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-}
-
-TInternetLibrary::~TInternetLibrary() {
-    curl_global_cleanup();
-}
-
 struct TInternetSession::TClient {
     CURLM* Multi;
     std::string Agent;

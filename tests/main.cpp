@@ -1,6 +1,6 @@
 // The main of every test program: a QApplication on the main thread, then the tests.
 #include "classlib/Thread.h"
-#include "net/Internet.h"
+#include "net/InternetLibrary.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
