@@ -80,7 +80,7 @@ QImage DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "TJPF_BGRX is RGB32 on little-endian only");
     QImage image = AllocateImage(width, height, QImage::Format_RGB32);
     // A hostile progressive file can carry endless scans; TJFLAG_LIMITSCANS refuses it.
-    const int flags = TJFLAG_LIMITSCANS;
+    const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
     if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
                       image.bits(), width, static_cast<int>(image.bytesPerLine()), height,
                       cmyk ? TJPF_CMYK : TJPF_BGRX, flags) != 0 &&

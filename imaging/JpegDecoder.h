@@ -11,9 +11,10 @@ namespace imaging {
 // Whether the bytes start with the JPEG signature.
 bool IsJpeg(std::span<const std::uint8_t> bytes);
 
-// Decodes a JPEG into an RGB32 image. A damaged or truncated file that still yields pixels gives
-// them; only fatal errors raise Exception "Could not load image. Invalid format". Images of more
-// than limitPixels pixels raise "Could not allocate memory for image" before any allocation.
+// Decodes a JPEG into an RGB32 image. A damaged or truncated file gives the rows decoded before
+// the damage and black below them; only fatal errors raise Exception "Could not load image.
+// Invalid format". Images of more than limitPixels pixels raise "Could not allocate memory for
+// image" before any allocation.
 QImage DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels);
 
 } // namespace imaging

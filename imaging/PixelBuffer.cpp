@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace imaging {
@@ -63,9 +64,15 @@ QImage AllocateImage(int width, int height, QImage::Format format) {
         OutOfMemory();
     const std::size_t bytes = stride * static_cast<std::size_t>(height);
     if (bytes < kHugeThreshold) {
-        QImage image(width, height, format);
-        if (image.isNull())
+        void* pixels = std::calloc(bytes, 1);
+        if (!pixels)
             OutOfMemory();
+        QImage image(static_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(stride),
+                     format, std::free, pixels);
+        if (image.isNull()) {
+            std::free(pixels);
+            OutOfMemory();
+        }
         return image;
     }
     const std::size_t size = (bytes + kHugePage - 1) & ~(kHugePage - 1);

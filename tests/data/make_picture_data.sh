@@ -21,10 +21,16 @@ convert quadrants.png -define bmp:format=bmp3 quadrants.bmp
 convert -delay 10 -size 8x8 xc:red xc:blue two-frames.gif
 convert -size 16x16 xc:none -fill red -draw "rectangle 0,0 7,15" half-transparent.png
 
-# A JPEG large enough that cutting it leaves a partial scan.
-convert -seed 1 -size 64x64 plasma: -quality 90 noise.jpg
-head -c $(($(wc -c < noise.jpg) / 2)) noise.jpg > truncated.jpg
-rm noise.jpg
+# 64 x 64 quadrants with a little noise, cut short: the baseline file keeps its top half (red,
+# green), the progressive one no finished row.
+quadrants 32x32 big-quadrants.png
+convert big-quadrants.png -seed 1 -attenuate 0.3 +noise Gaussian -quality 90 \
+        -sampling-factor 2x2 noisy.jpg
+head -c $(($(wc -c < noisy.jpg) * 78 / 100)) noisy.jpg > truncated.jpg
+convert noisy.jpg -quality 90 -interlace Plane noisy-progressive.jpg
+head -c $(($(wc -c < noisy-progressive.jpg) * 75 / 100)) noisy-progressive.jpg \
+     > truncated-progressive.jpg
+rm big-quadrants.png noisy.jpg noisy-progressive.jpg
 printf '\377\330\377\340 this is not a JPEG stream at all' > corrupt.jpg
 : > empty.bin
 printf 'This text file is not an image.\n' > not-an-image.txt
@@ -47,4 +53,17 @@ data = bytearray(open("baseline.jpg", "rb").read())
 sof = data.index(b"\xff\xc0")
 data[sof + 5:sof + 9] = struct.pack(">HH", 60000, 60000)
 open("huge-header.jpg", "wb").write(data)
+PY
+
+# Files of a few hundred bytes whose frame header announces 30000 x 30000 pixels: within the
+# pixel limit, they hold data for the first few rows only.
+convert -size 16x16 xc:gray50 -quality 50 announces-huge.jpg
+convert -size 16x16 xc:gray50 -quality 50 -interlace Plane announces-huge-progressive.jpg
+python3 - <<'PY'
+import struct
+for name in ("announces-huge.jpg", "announces-huge-progressive.jpg"):
+    data = bytearray(open(name, "rb").read())
+    sof = max(data.find(b"\xff\xc0"), data.find(b"\xff\xc2"))
+    data[sof + 5:sof + 9] = struct.pack(">HH", 30000, 30000)
+    open(name, "wb").write(data)
 PY

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,11 +122,89 @@ TEST(DecodePicture, SmallAndSpecialImages) {
     EXPECT_EQ(alpha.pixelColor(13, 8), QColor(Qt::gray));
 }
 
-TEST(DecodePicture, TruncatedJpegStillGivesItsImage) {
-    const auto picture = DecodePicture(ReadData("truncated.jpg"), {});
-    EXPECT_EQ(picture->HimetricWidth(), MulDiv(64, 2540, 96));
-    EXPECT_EQ(picture->HimetricHeight(), MulDiv(64, 2540, 96));
+// Draws the given pixels of the picture at their own size.
+QImage RenderPart(const TDecodedPicture& picture, QRect part) {
+    QImage canvas(part.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::gray);
+    QPainter painter(&canvas);
+    picture.Render(painter, 0, part.height(), part.width(), -part.height(),
+                   MulDiv(part.left(), 2540, 96), MulDiv(part.top(), 2540, 96),
+                   MulDiv(part.width(), 2540, 96), MulDiv(part.height(), 2540, 96),
+                   TRect{0, 0, part.width(), part.height()});
+    return canvas;
 }
+
+std::uint64_t StatusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field + ":"))
+            return std::stoull(line.substr(field.size() + 1)) * 1024;
+    return 0;
+}
+
+// The growth of the process's peak resident memory from the start of a measurement. The
+// sanitizers keep shadow memory and quarantines of their own, so there nothing is measured.
+class PeakMemoryGrowth {
+public:
+    PeakMemoryGrowth() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // Writing 5 resets the peak to the current resident size (Linux 4.0 and later).
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5" << std::flush;
+        FMeasured = clear.good();
+#endif
+        FStart = StatusBytes("VmRSS");
+    }
+    bool Measured() const {
+        return FMeasured;
+    }
+    std::uint64_t Bytes() const {
+        return StatusBytes("VmHWM") - FStart;
+    }
+
+private:
+    bool FMeasured = false;
+    std::uint64_t FStart = 0;
+};
+
+struct ShortDataCase {
+    const char* File;
+    int Width;
+    int Height;
+    QColor TopLeft; // the first rows, at the left and the right
+    QColor TopRight;
+};
+
+class ShortData : public testing::TestWithParam<ShortDataCase> {};
+
+// Decoding stops where the data ends: the rows decoded show, the rest is black, and a file that
+// announces far more pixels than it holds costs memory only for what it holds.
+TEST_P(ShortData, ShowsWhatItHoldsAndStaysBounded) {
+    const ShortDataCase& row = GetParam();
+    const std::vector<std::uint8_t> bytes = ReadData(row.File);
+    const PeakMemoryGrowth growth;
+    const auto picture = DecodePicture(bytes, {});
+    EXPECT_EQ(picture->HimetricWidth(), MulDiv(row.Width, 2540, 96));
+    EXPECT_EQ(picture->HimetricHeight(), MulDiv(row.Height, 2540, 96));
+    const QImage top = RenderPart(*picture, QRect(0, 0, 64, 8));
+    EXPECT_PRED2(Near, top.pixelColor(1, 1), row.TopLeft);
+    EXPECT_PRED2(Near, top.pixelColor(62, 1), row.TopRight);
+    const QImage bottom = RenderPart(*picture, QRect(0, row.Height - 8, 64, 8));
+    EXPECT_EQ(bottom.pixelColor(1, 6), QColor(Qt::black));
+    EXPECT_EQ(bottom.pixelColor(62, 6), QColor(Qt::black));
+    if (growth.Measured()) {
+        EXPECT_LT(growth.Bytes(), std::uint64_t{64} << 20);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ShortData,
+    testing::Values(ShortDataCase{"truncated.jpg", 64, 64, Qt::red, Qt::green},
+                    ShortDataCase{"truncated-progressive.jpg", 64, 64, Qt::black, Qt::black},
+                    ShortDataCase{"announces-huge.jpg", 30000, 30000, Qt::black, Qt::black},
+                    ShortDataCase{"announces-huge-progressive.jpg", 30000, 30000, Qt::black,
+                                  Qt::black}),
+    [](const auto& row) { return RowName(row.param.File); });
 
 struct RefusalCase {
     const char* File;
