@@ -79,7 +79,11 @@ QImage DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels
     const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "TJPF_BGRX is RGB32 on little-endian only");
     QImage image = AllocateImage(width, height, QImage::Format_RGB32);
-    // A hostile progressive file can carry endless scans; TJFLAG_LIMITSCANS refuses it.
+    // Decoding stops at the first warning, such as data that ends early, so a short file that
+    // announces a huge image costs only the rows it holds; the rows never written keep the
+    // buffer's zeros, black, and are never committed. A progressive file writes no row before
+    // its last scan, so a truncated one is black throughout. A hostile progressive file can carry
+    // endless scans; TJFLAG_LIMITSCANS refuses it.
     const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
     if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
                       image.bits(), width, static_cast<int>(image.bytesPerLine()), height,

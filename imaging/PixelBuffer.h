@@ -7,8 +7,8 @@
 namespace imaging {
 
 // A width x height image of the format whose pixels are all zero: black, or transparent with
-// alpha. Pages that nothing writes are never committed. Raises Exception "Could not allocate
-// memory for image" when the memory cannot be had.
+// alpha. In a large image, pages that nothing writes are never committed. Raises Exception
+// "Could not allocate memory for image" when the memory cannot be had.
 QImage AllocateImage(int width, int height, QImage::Format format);
 
 } // namespace imaging
