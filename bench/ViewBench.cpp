@@ -138,7 +138,7 @@ void LongestGapLoading(benchmark::State& state, const TBenchImage& image) {
 }
 
 QImage DecodedImage(const TBenchImage& image) {
-    return imaging::DecodeJpeg(ReadImage(image), std::uint64_t{1} << 32);
+    return imaging::DecodeJpeg(ReadImage(image), {});
 }
 
 // Gives the control a new decoded picture, so that nothing of an earlier Paint is kept. The

@@ -1,6 +1,7 @@
 #include "imaging/JpegDecoder.h"
 
 #include "classlib/SysUtils.h"
+#include "imaging/DecodeLimits.h"
 #include "imaging/ImageErrors.h"
 #include "imaging/PixelBuffer.h"
 
@@ -61,7 +62,7 @@ bool IsJpeg(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-QImage DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels) {
+QImage DecodeJpeg(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits) {
     TjHandle handle(tjInitDecompress());
     if (!handle)
         throw EImageOutOfMemory();
@@ -73,7 +74,8 @@ QImage DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels
                             &width, &height, &subsampling, &colorspace) != 0 ||
         width <= 0 || height <= 0)
         InvalidFormat();
-    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > limitPixels)
+    if (ExceedsLimits(limits, static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
+                      4))
         throw EImageOutOfMemory();
 
     const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;

@@ -1,6 +1,8 @@
 #pragma once
 // JPEG decoding through TurboJPEG, straight into the pixel layout that painting uses.
 
+#include "imaging/PictureService.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -13,8 +15,8 @@ bool IsJpeg(std::span<const std::uint8_t> bytes);
 
 // Decodes a JPEG into an RGB32 image. A damaged or truncated file gives the rows decoded before
 // the damage and black below them; only fatal errors raise Exception "Could not load image.
-// Invalid format". Images of more than limitPixels pixels raise "Could not allocate memory for
-// image" before any allocation.
-QImage DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels);
+// Invalid format". Images over the limits raise "Could not allocate memory for image" before
+// any allocation.
+QImage DecodeJpeg(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits);
 
 } // namespace imaging

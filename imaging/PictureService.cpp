@@ -12,9 +12,8 @@ namespace imaging {
 
 std::shared_ptr<const TDecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
                                                      const TDecodeLimits& limits) {
-    const std::uint64_t limit = limits.Pixels;
     try {
-        QImage image = IsJpeg(bytes) ? DecodeJpeg(bytes, limit) : DecodeWithQt(bytes, limit);
+        QImage image = IsJpeg(bytes) ? DecodeJpeg(bytes, limits) : DecodeWithQt(bytes, limits);
         return std::make_shared<const TImagePicture>(std::move(image));
     } catch (const std::bad_alloc&) {
         throw EImageOutOfMemory();

@@ -4,6 +4,7 @@
 // knows its size in HIMETRIC units and renders any HIMETRIC part of itself into a rectangle.
 
 #include "classlib/Graphics.h"
+#include "imaging/DecodeLimits.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,15 +27,6 @@ public:
     virtual void Render(QPainter& painter, int x, int y, int cx, int cy, std::int32_t xSrc,
                         std::int32_t ySrc, std::int32_t cxSrc, std::int32_t cySrc,
                         const classlib::TRect& bounds) const = 0;
-};
-
-// The largest image a decode may produce, as a value that each caller passes.
-struct TDecodeLimits {
-    // Images with more pixels than this are refused from their header, before any allocation,
-    // with "Could not allocate memory for image".
-    std::uint64_t Pixels = std::uint64_t{1} << 30;
-
-    bool operator==(const TDecodeLimits&) const = default;
 };
 
 // Decodes the bytes where they are. Raises EInvalidImage ("Could not load image. Invalid

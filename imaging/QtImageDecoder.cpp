@@ -1,6 +1,7 @@
 #include "imaging/QtImageDecoder.h"
 
 #include "classlib/SysUtils.h"
+#include "imaging/DecodeLimits.h"
 #include "imaging/ImageErrors.h"
 
 #include <QBuffer>
@@ -28,14 +29,15 @@ bool OverQtAllocationLimit(QSize size, QImage::Format format) {
            static_cast<std::uint64_t>(megabytes) << 20;
 }
 
-bool OverLimit(QSize size, std::uint64_t limitPixels) {
-    return static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) >
-           limitPixels;
+// Decoded images take four bytes a pixel.
+bool OverLimit(QSize size, const TDecodeLimits& limits) {
+    return ExceedsLimits(limits, static_cast<std::uint64_t>(size.width()),
+                         static_cast<std::uint64_t>(size.height()), 4);
 }
 
 } // namespace
 
-QImage DecodeWithQt(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels) {
+QImage DecodeWithQt(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits) {
     if (bytes.empty())
         throw EInvalidImage();
     const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
@@ -50,7 +52,7 @@ QImage DecodeWithQt(std::span<const std::uint8_t> bytes, std::uint64_t limitPixe
         throw EInvalidImage();
     // Readers that cannot tell their size up front are held back by Qt's allocation limit.
     const QSize size = reader.size();
-    if (size.isValid() && OverLimit(size, limitPixels))
+    if (size.isValid() && OverLimit(size, limits))
         OutOfMemory();
     const QImage::Format format = reader.imageFormat();
     QImage image;
@@ -60,7 +62,7 @@ QImage DecodeWithQt(std::span<const std::uint8_t> bytes, std::uint64_t limitPixe
             OutOfMemory();
         throw EInvalidImage();
     }
-    if (OverLimit(image.size(), limitPixels))
+    if (OverLimit(image.size(), limits))
         OutOfMemory();
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                             : QImage::Format_RGB32);

@@ -2,6 +2,8 @@
 // Decoding of the formats Qt's image readers know (PNG, GIF, BMP, ICO; WebP and TIFF with Qt's
 // plugins) from bytes in memory, read where they are.
 
+#include "imaging/PictureService.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -11,8 +13,8 @@ namespace imaging {
 
 // Decodes the first image of the bytes into RGB32, or premultiplied ARGB32 when it has alpha.
 // Raises Exception "Could not load image. Invalid format" for bytes no reader accepts, and
-// "Could not allocate memory for image" for images of more than limitPixels pixels, refused from
+// "Could not allocate memory for image" for images over the limits, refused from
 // the header before their pixels are read, and for images that Qt's allocation limit holds back.
-QImage DecodeWithQt(std::span<const std::uint8_t> bytes, std::uint64_t limitPixels);
+QImage DecodeWithQt(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits);
 
 } // namespace imaging

@@ -231,16 +231,33 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"huge-header.png", "Could not allocate memory for image"}),
     [](const auto& row) { return RowName(row.param.File); });
 
-TEST(DecodeLimit, RefusesOnePixelMoreThanTheLimitInEveryDecoder) {
+TEST(DecodeLimit, RefusesOnePixelOrByteMoreThanTheLimitInEveryDecoder) {
+    // 32 x 16 pixels, four bytes each decoded.
     for (const char* file : {"baseline.jpg", "quadrants.png"}) {
         EXPECT_NO_THROW(DecodePicture(ReadData(file), {.Pixels = 32 * 16})) << file;
         EXPECT_THROW(DecodePicture(ReadData(file), {.Pixels = 32 * 16 - 1}), EImageOutOfMemory)
             << file;
+        EXPECT_NO_THROW(DecodePicture(ReadData(file), {.Bytes = 32 * 16 * 4})) << file;
+        EXPECT_THROW(DecodePicture(ReadData(file), {.Bytes = 32 * 16 * 4 - 1}), EImageOutOfMemory)
+            << file;
     }
 }
 
+TEST(DecodeLimit, ByDefaultAnImageMayTakeAQuarterOfPhysicalMemory) {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string field;
+    std::uint64_t totalKiB = 0;
+    meminfo >> field >> totalKiB;
+    ASSERT_EQ(field, "MemTotal:");
+    // MemTotal leaves out what the kernel keeps for itself: a few percent.
+    const std::uint64_t total = totalKiB * 1024;
+    EXPECT_EQ(TDecodeLimits{}.Bytes, QuarterOfPhysicalMemory());
+    EXPECT_GE(QuarterOfPhysicalMemory() * 4, total);
+    EXPECT_LE(QuarterOfPhysicalMemory() * 4, total + total / 10);
+}
+
 // Within the decode limit, but over Qt's default allocation limit for its readers.
-constexpr TDecodeLimits kAboveQtDefault{.Pixels = std::uint64_t{1} << 30};
+const TDecodeLimits kAboveQtDefault{.Pixels = std::uint64_t{1} << 30};
 
 TEST(QtAllocationLimit, DecodingLeavesItAloneAndAnImageItHoldsBackIsRefusedForItsSize) {
     const int before = QImageReader::allocationLimit();
