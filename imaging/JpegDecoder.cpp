@@ -89,9 +89,12 @@ QImage DecodeJpeg(std::span<const std::uint8_t> bytes, const TDecodeLimits& limi
     const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
     if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
                       image.bits(), width, static_cast<int>(image.bytesPerLine()), height,
-                      cmyk ? TJPF_CMYK : TJPF_BGRX, flags) != 0 &&
-        tjGetErrorCode(handle.get()) != TJERR_WARNING)
-        InvalidFormat();
+                      cmyk ? TJPF_CMYK : TJPF_BGRX, flags) != 0) {
+        if (tjGetErrorCode(handle.get()) != TJERR_WARNING)
+            InvalidFormat();
+        // Drawing reads the rows never written: keep those reads from committing memory.
+        KeepUnwrittenPagesSmall(image);
+    }
     if (cmyk)
         CmykToRgb(image, HasAdobeMarker(bytes));
     return image;

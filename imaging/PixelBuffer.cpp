@@ -54,6 +54,13 @@ void UnmapHugeBlock(void* info) {
 
 } // namespace
 
+void KeepUnwrittenPagesSmall(const QImage& image) {
+    // Only large images lie in blocks of their own; the advice covers the whole block.
+    if (static_cast<std::size_t>(image.sizeInBytes()) >= kHugeThreshold)
+        ::madvise(const_cast<uchar*>(image.constBits()),
+                  static_cast<std::size_t>(image.sizeInBytes()), MADV_NOHUGEPAGE);
+}
+
 QImage AllocateImage(int width, int height, QImage::Format format) {
     if (width <= 0 || height <= 0)
         OutOfMemory();

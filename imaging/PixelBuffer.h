@@ -11,4 +11,9 @@ namespace imaging {
 // "Could not allocate memory for image" when the memory cannot be had.
 QImage AllocateImage(int width, int height, QImage::Format format);
 
+// Maps the pages of a large image that nothing has written yet with small pages from now on: a
+// read of one then maps the shared zero page instead of committing a huge page. For images
+// whose pixels were only partly written, such as a decode that stopped where its data ended.
+void KeepUnwrittenPagesSmall(const QImage& image);
+
 } // namespace imaging

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -189,9 +190,11 @@ TEST_P(ShortData, ShowsWhatItHoldsAndStaysBounded) {
     const QImage top = RenderPart(*picture, QRect(0, 0, 64, 8));
     EXPECT_PRED2(Near, top.pixelColor(1, 1), row.TopLeft);
     EXPECT_PRED2(Near, top.pixelColor(62, 1), row.TopRight);
-    const QImage bottom = RenderPart(*picture, QRect(0, row.Height - 8, 64, 8));
-    EXPECT_EQ(bottom.pixelColor(1, 6), QColor(Qt::black));
-    EXPECT_EQ(bottom.pixelColor(62, 6), QColor(Qt::black));
+    // Rows far apart: in a large image each lies in pages of its own, never written.
+    const int rows = std::min(row.Height / 4, 600);
+    const QImage bottom = RenderPart(*picture, QRect(0, row.Height - rows, 64, rows));
+    EXPECT_EQ(bottom.pixelColor(1, rows - 2), QColor(Qt::black));
+    EXPECT_EQ(bottom.pixelColor(62, rows - 2), QColor(Qt::black));
     if (growth.Measured()) {
         EXPECT_LT(growth.Bytes(), std::uint64_t{64} << 20);
     }
