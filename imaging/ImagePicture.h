@@ -1,15 +1,12 @@
 #pragma once
-// The decoded picture of a pixel image: its size in HIMETRIC at 96 pixels per inch, and drawing
-// of any part of it, smoothly scaled, with the last scaled results kept for repeated paints.
+// The decoded picture of a pixel image held as 32-bit pixels: its size in HIMETRIC at 96 pixels
+// per inch, and drawing of any part of it, smoothly scaled, with the last scaled results kept
+// for repeated paints.
 
+#include "imaging/PartCache.h"
 #include "imaging/PictureService.h"
 
 #include <QImage>
-#include <QRect>
-#include <QSize>
-
-#include <mutex>
-#include <vector>
 
 namespace imaging {
 
@@ -26,19 +23,10 @@ public:
     const QImage& Image() const { return FImage; }
 
 private:
-    struct TScaled {
-        QRect Part;
-        QSize Size;
-        QImage Image;
-    };
-    // The part scaled to size, from the cache or made and kept there.
-    QImage Scaled(const QRect& part, const QSize& size) const;
-
     const QImage FImage;
     const std::int32_t FHimetricWidth;
     const std::int32_t FHimetricHeight;
-    mutable std::mutex FCacheLock;       // Render runs on any thread; the picture is shared
-    mutable std::vector<TScaled> FCache; // most recently used first
+    mutable TPartCache FCache;
 };
 
 } // namespace imaging

@@ -3,11 +3,17 @@
 #include "classlib/SysUtils.h"
 #include "imaging/DecodeLimits.h"
 #include "imaging/ImageErrors.h"
+#include "imaging/ImagePicture.h"
 #include "imaging/PixelBuffer.h"
+#include "imaging/PlanarPicture.h"
+#include "imaging/Planes.h"
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace imaging {
 
@@ -56,13 +62,123 @@ void CmykToRgb(QImage& image, bool inverted) {
     }
 }
 
+struct TJpegFrame {
+    int Width;
+    int Height;
+    int Subsampling;
+    int Colorspace;
+};
+
+// Image pixels per chroma sample across and down for the frames kept as planes (0, 0 for
+// greyscale); none for the others, which are kept as RGB.
+std::optional<std::pair<int, int>> PlaneFactors(const TJpegFrame& frame) {
+    if (frame.Colorspace == TJCS_GRAY)
+        return std::pair{0, 0};
+    if (frame.Colorspace != TJCS_YCbCr)
+        return std::nullopt;
+    switch (frame.Subsampling) {
+    case TJSAMP_444:
+        return std::pair{1, 1};
+    case TJSAMP_422:
+        return std::pair{2, 1};
+    case TJSAMP_420:
+        return std::pair{2, 2};
+    case TJSAMP_440:
+        return std::pair{1, 2};
+    default:
+        return std::nullopt;
+    }
+}
+
+// Decoding stops where a damaged file's data ends, leaving the rows below unwritten, so they
+// cost no memory. Those rows of a colour image read as zero chroma, which no decoded row holds in
+// practice: the first of them is found by halving.
+int DecodedRows(const TPlanes& planes) {
+    if (planes.Gray())
+        return planes.Height; // unwritten rows are black, the fill colour, already
+    const int width = planes.ChromaWidth();
+    const auto sample = [&](int component, int row, int column) {
+        return planes.Plane[component][std::ptrdiff_t{row} * planes.Stride[component] + column];
+    };
+    const auto written = [&](int row, int column) {
+        return sample(1, row, column) != 0 || sample(2, row, column) != 0;
+    };
+    const auto zero = [&](int row) {
+        for (int column = 0; column < width; ++column)
+            if (written(row, column))
+                return false;
+        return true;
+    };
+    int low = 0;
+    int high = planes.ChromaHeight();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (zero(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    // Blocks are decoded left to right, a row of them at a time: a row of blocks whose last
+    // sample is unwritten was cut off, and is left out whole.
+    constexpr int kBlockRows = 8;
+    if (low > 0 && !written(low - 1, width - 1))
+        low = (low - 1) / kBlockRows * kBlockRows;
+    return std::min(planes.Height, low * planes.VFactor);
+}
+
+// What planes take a pixel, in whole bytes: Y, and Cb and Cr shared by hFactor x vFactor
+// pixels (1.5 bytes at 4:2:0 counts as 2).
+std::uint64_t PlaneBytesPerPixel(int hFactor, int vFactor) {
+    const int shared = hFactor * vFactor;
+    return shared == 0 ? 1 : 1 + (2 + shared - 1) / shared;
+}
+
+TPlanes DecodePlanes(tjhandle handle, std::span<const std::uint8_t> bytes, const TJpegFrame& frame,
+                     int hFactor, int vFactor) {
+    TPlanes planes = AllocatePlanes(frame.Width, frame.Height, hFactor, vFactor);
+    // Decoding stops at the first warning, as for RGB, leaving the rows below unwritten.
+    const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+    if (tjDecompressToYUVPlanes(handle, bytes.data(), static_cast<unsigned long>(bytes.size()),
+                                planes.Plane, frame.Width, planes.Stride, frame.Height,
+                                flags) != 0) {
+        if (tjGetErrorCode(handle) != TJERR_WARNING)
+            InvalidFormat();
+        planes.DecodedRows = DecodedRows(planes);
+    }
+    return planes;
+}
+
+QImage DecodeRgb(tjhandle handle, std::span<const std::uint8_t> bytes, const TJpegFrame& frame) {
+    const bool cmyk = frame.Colorspace == TJCS_CMYK || frame.Colorspace == TJCS_YCCK;
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "TJPF_BGRX is RGB32 on little-endian only");
+    QImage image = AllocateImage(frame.Width, frame.Height, QImage::Format_RGB32);
+    // Decoding stops at the first warning, such as data that ends early, so a short file that
+    // announces a huge image costs only the rows it holds; the rows never written keep the
+    // buffer's zeros, black, and are never committed. A progressive file writes no row before
+    // its last scan, so a truncated one is black throughout. A hostile progressive file can carry
+    // endless scans; TJFLAG_LIMITSCANS refuses it.
+    const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+    if (tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), image.bits(),
+                      frame.Width, static_cast<int>(image.bytesPerLine()), frame.Height,
+                      cmyk ? TJPF_CMYK : TJPF_BGRX, flags) != 0) {
+        if (tjGetErrorCode(handle) != TJERR_WARNING)
+            InvalidFormat();
+        // Drawing reads the rows never written: keep those reads from committing memory.
+        KeepUnwrittenPagesSmall(image);
+    }
+    if (cmyk)
+        CmykToRgb(image, HasAdobeMarker(bytes));
+    return image;
+}
+
 } // namespace
 
 bool IsJpeg(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-QImage DecodeJpeg(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits) {
+std::shared_ptr<const TDecodedPicture> DecodeJpeg(std::span<const std::uint8_t> bytes,
+                                                  const TDecodeLimits& limits) {
     TjHandle handle(tjInitDecompress());
     if (!handle)
         throw EImageOutOfMemory();
@@ -74,30 +190,15 @@ QImage DecodeJpeg(std::span<const std::uint8_t> bytes, const TDecodeLimits& limi
                             &width, &height, &subsampling, &colorspace) != 0 ||
         width <= 0 || height <= 0)
         InvalidFormat();
+    const TJpegFrame frame{width, height, subsampling, colorspace};
+    const auto factors = PlaneFactors(frame);
     if (ExceedsLimits(limits, static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
-                      4))
+                      factors ? PlaneBytesPerPixel(factors->first, factors->second) : 4))
         throw EImageOutOfMemory();
-
-    const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
-    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "TJPF_BGRX is RGB32 on little-endian only");
-    QImage image = AllocateImage(width, height, QImage::Format_RGB32);
-    // Decoding stops at the first warning, such as data that ends early, so a short file that
-    // announces a huge image costs only the rows it holds; the rows never written keep the
-    // buffer's zeros, black, and are never committed. A progressive file writes no row before
-    // its last scan, so a truncated one is black throughout. A hostile progressive file can carry
-    // endless scans; TJFLAG_LIMITSCANS refuses it.
-    const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
-    if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
-                      image.bits(), width, static_cast<int>(image.bytesPerLine()), height,
-                      cmyk ? TJPF_CMYK : TJPF_BGRX, flags) != 0) {
-        if (tjGetErrorCode(handle.get()) != TJERR_WARNING)
-            InvalidFormat();
-        // Drawing reads the rows never written: keep those reads from committing memory.
-        KeepUnwrittenPagesSmall(image);
-    }
-    if (cmyk)
-        CmykToRgb(image, HasAdobeMarker(bytes));
-    return image;
+    if (factors)
+        return std::make_shared<const TPlanarPicture>(
+            DecodePlanes(handle.get(), bytes, frame, factors->first, factors->second));
+    return std::make_shared<const TImagePicture>(DecodeRgb(handle.get(), bytes, frame));
 }
 
 } // namespace imaging

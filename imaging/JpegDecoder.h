@@ -1,11 +1,11 @@
 #pragma once
-// JPEG decoding through TurboJPEG, straight into the pixel layout that painting uses.
+// JPEG decoding through TurboJPEG. YCbCr and greyscale images are kept as their own planes;
+// CMYK, YCCK, RGB and rarer subsamplings are decoded into the pixel layout that painting uses.
 
 #include "imaging/PictureService.h"
 
-#include <QImage>
-
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace imaging {
@@ -13,10 +13,11 @@ namespace imaging {
 // Whether the bytes start with the JPEG signature.
 bool IsJpeg(std::span<const std::uint8_t> bytes);
 
-// Decodes a JPEG into an RGB32 image. A damaged or truncated file gives the rows decoded before
-// the damage and black below them; only fatal errors raise Exception "Could not load image.
-// Invalid format". Images over the limits raise "Could not allocate memory for image" before
-// any allocation.
-QImage DecodeJpeg(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits);
+// Decodes a JPEG. A damaged or truncated file that still yields pixels gives them, the rows it
+// lacks as the fill colour; only fatal errors raise Exception "Could not load image. Invalid
+// format". Images over the limits raise "Could not allocate memory for image" before any
+// allocation.
+std::shared_ptr<const TDecodedPicture> DecodeJpeg(std::span<const std::uint8_t> bytes,
+                                                  const TDecodeLimits& limits);
 
 } // namespace imaging

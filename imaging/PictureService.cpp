@@ -13,8 +13,9 @@ namespace imaging {
 std::shared_ptr<const TDecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
                                                      const TDecodeLimits& limits) {
     try {
-        QImage image = IsJpeg(bytes) ? DecodeJpeg(bytes, limits) : DecodeWithQt(bytes, limits);
-        return std::make_shared<const TImagePicture>(std::move(image));
+        if (IsJpeg(bytes))
+            return DecodeJpeg(bytes, limits);
+        return std::make_shared<const TImagePicture>(DecodeWithQt(bytes, limits));
     } catch (const std::bad_alloc&) {
         throw EImageOutOfMemory();
     }

@@ -5,9 +5,8 @@
 
 #include <sys/mman.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <limits>
+#include <new>
 
 namespace imaging {
 
@@ -21,12 +20,11 @@ constexpr std::size_t kHugeThreshold = std::size_t{4} << 20;
     throw EImageOutOfMemory();
 }
 
-struct HugeBlock {
-    void* Address;
-    std::size_t Size;
-};
+std::size_t HugeBlockSize(std::size_t bytes) {
+    return (bytes + kHugePage - 1) & ~(kHugePage - 1);
+}
 
-// Maps size rounded up to whole huge pages on a huge-page boundary, trimming the slack.
+// Maps size (whole huge pages) on a huge-page boundary, trimming the slack.
 void* MapHugeBlock(std::size_t size) {
     const std::size_t span = size + kHugePage;
     void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -46,10 +44,8 @@ void* MapHugeBlock(std::size_t size) {
     return block;
 }
 
-void UnmapHugeBlock(void* info) {
-    auto* block = static_cast<HugeBlock*>(info);
-    ::munmap(block->Address, block->Size);
-    delete block;
+void ReleaseImageMemory(void* memory) {
+    delete static_cast<TPixelMemory*>(memory);
 }
 
 } // namespace
@@ -61,6 +57,26 @@ void KeepUnwrittenPagesSmall(const QImage& image) {
                   static_cast<std::size_t>(image.sizeInBytes()), MADV_NOHUGEPAGE);
 }
 
+void TPixelMemoryRelease::operator()(std::uint8_t* block) const {
+    if (Size < kHugeThreshold)
+        delete[] block;
+    else
+        ::munmap(block, HugeBlockSize(Size));
+}
+
+TPixelMemory AllocatePixels(std::size_t bytes) {
+    if (bytes < kHugeThreshold) {
+        auto* block = new (std::nothrow) std::uint8_t[bytes]();
+        if (!block)
+            OutOfMemory();
+        return TPixelMemory(block, TPixelMemoryRelease{bytes});
+    }
+    void* block = MapHugeBlock(HugeBlockSize(bytes));
+    if (!block)
+        OutOfMemory();
+    return TPixelMemory(static_cast<std::uint8_t*>(block), TPixelMemoryRelease{bytes});
+}
+
 QImage AllocateImage(int width, int height, QImage::Format format) {
     if (width <= 0 || height <= 0)
         OutOfMemory();
@@ -69,28 +85,11 @@ QImage AllocateImage(int width, int height, QImage::Format format) {
     const std::size_t stride = (static_cast<std::size_t>(width) * depthBytes + 3) & ~std::size_t{3};
     if (stride > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         OutOfMemory();
-    const std::size_t bytes = stride * static_cast<std::size_t>(height);
-    if (bytes < kHugeThreshold) {
-        void* pixels = std::calloc(bytes, 1);
-        if (!pixels)
-            OutOfMemory();
-        QImage image(static_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(stride),
-                     format, std::free, pixels);
-        if (image.isNull()) {
-            std::free(pixels);
-            OutOfMemory();
-        }
-        return image;
-    }
-    const std::size_t size = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-    void* address = MapHugeBlock(size);
-    if (!address)
-        OutOfMemory();
-    auto* block = new HugeBlock{address, size};
-    QImage image(static_cast<uchar*>(address), width, height, static_cast<qsizetype>(stride),
-                 format, UnmapHugeBlock, block);
+    auto* memory = new TPixelMemory(AllocatePixels(stride * static_cast<std::size_t>(height)));
+    QImage image(memory->get(), width, height, static_cast<qsizetype>(stride), format,
+                 ReleaseImageMemory, memory);
     if (image.isNull()) {
-        UnmapHugeBlock(block);
+        delete memory;
         OutOfMemory();
     }
     return image;

@@ -1,10 +1,26 @@
 #pragma once
-// Pixel memory for decoded images. Large images get 2 MiB-aligned blocks advised for huge pages:
-// touching fresh memory page by page costs more than decoding into it.
+// Pixel memory for decoded images. Large blocks are 2 MiB-aligned and advised for huge pages:
+// touching fresh memory page by page costs more than decoding into it. Pages that are never
+// written are never committed.
 
 #include <QImage>
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
 namespace imaging {
+
+struct TPixelMemoryRelease {
+    std::size_t Size = 0;
+    void operator()(std::uint8_t* block) const;
+};
+// Bytes for pixels, owned.
+using TPixelMemory = std::unique_ptr<std::uint8_t[], TPixelMemoryRelease>;
+
+// Zeroed bytes; those of a large block take no memory until written. Raises Exception "Could not
+// allocate memory for image" when the memory cannot be had.
+TPixelMemory AllocatePixels(std::size_t bytes);
 
 // A width x height image of the format whose pixels are all zero: black, or transparent with
 // alpha. In a large image, pages that nothing writes are never committed. Raises Exception

@@ -67,3 +67,15 @@ for name in ("announces-huge.jpg", "announces-huge-progressive.jpg"):
     data[sof + 5:sof + 9] = struct.pack(">HH", 30000, 30000)
     open(name, "wb").write(data)
 PY
+
+# Colour edges and detail at an odd size, in each subsampling kept as planes (ImageMagick's
+# sampling factors: 1x1 is 4:4:4, 2x1 4:2:2, 2x2 4:2:0, 1x2 4:4:0), and chroma only two samples
+# wide, which libjpeg replicates instead of filtering.
+convert -seed 5 -size 45x29 plasma: -fill red -draw "rectangle 6,4 17,13" \
+        -fill blue -draw "circle 32,19 37,24" -fill white -draw "line 0,28 44,0" edges.png
+for sampling in 1x1:444 2x1:422 2x2:420 1x2:440; do
+    convert edges.png -quality 90 -sampling-factor "${sampling%:*}" "edges-${sampling#*:}.jpg"
+done
+convert edges.png -quality 90 -colorspace Gray edges-gray.jpg
+convert edges.png -crop 3x5+6+2 +repage -quality 90 -sampling-factor 2x2 narrow-420.jpg
+rm edges.png

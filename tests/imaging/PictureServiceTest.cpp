@@ -5,8 +5,9 @@
 #include "imaging/PixelBuffer.h"
 #include "imaging/QtAllocationLimit.h"
 
+#include "TestData.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -25,13 +26,6 @@ using namespace classlib;
 using namespace imaging;
 
 namespace {
-
-std::vector<std::uint8_t> ReadData(const std::string& name) {
-    QFile file(QString::fromStdString(std::string(PELORIN_TEST_DATA) + "/" + name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    const QByteArray bytes = file.readAll();
-    return {bytes.begin(), bytes.end()};
-}
 
 // Renders the whole picture upright into a canvas of the given size, on a grey background.
 QImage RenderWhole(const TDecodedPicture& picture, QSize size, qreal devicePixelRatio = 1.0) {

@@ -1,0 +1,121 @@
+#include "imaging/PlanarPicture.h"
+
+#include "classlib/SysUtils.h"
+#include "imaging/ImageScaling.h"
+#include "imaging/PlaneConversion.h"
+#include "imaging/PlaneReduction.h"
+#include "imaging/RenderGeometry.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <new>
+
+namespace imaging {
+
+using classlib::MulDiv;
+
+namespace {
+
+// Copies smaller than this across or down are not worth keeping: drawing that small from the
+// next larger copy reads little.
+constexpr int kSmallestLevel = 64;
+// Source pixels converted around the visible ones, so that smooth scaling at the edges of what
+// is seen samples the same neighbours as it would in the whole image.
+constexpr int kMargin = 2;
+
+// part of the image in the pixels of a copy smaller by factor, rounded outward.
+QRect LevelRect(const QRect& part, int factor) {
+    const int left = part.left() / factor;
+    const int top = part.top() / factor;
+    const int right = (part.right() + factor) / factor;
+    const int bottom = (part.bottom() + factor) / factor;
+    return {left, top, right - left, bottom - top};
+}
+
+} // namespace
+
+TPlanarPicture::TPlanarPicture(TPlanes planes)
+    : FHimetricWidth(MulDiv(planes.Width, 2540, 96)),
+      FHimetricHeight(MulDiv(planes.Height, 2540, 96)) {
+    FLevels.push_back({1, std::move(planes)});
+    // The first copy is a quarter across: drawing at half size or more reads the image itself.
+    for (int step = 4;; step = 2) {
+        const TLevel& last = FLevels.back();
+        if (last.Planes.Width / step < kSmallestLevel || last.Planes.Height / step < kSmallestLevel)
+            break;
+        FLevels.push_back({last.Factor * step, ReducePlanes(last.Planes, step)});
+    }
+}
+
+std::size_t TPlanarPicture::LevelFor(QSize part, QSize target) const {
+    for (std::size_t level = FLevels.size() - 1; level > 0; --level) {
+        const int factor = FLevels[level].Factor;
+        if (part.width() >= std::int64_t{target.width()} * factor &&
+            part.height() >= std::int64_t{target.height()} * factor)
+            return level;
+    }
+    return 0;
+}
+
+void TPlanarPicture::Render(QPainter& painter, int x, int y, int cx, int cy, std::int32_t xSrc,
+                            std::int32_t ySrc, std::int32_t cxSrc, std::int32_t cySrc,
+                            const classlib::TRect& bounds) const {
+    const TPlanes& image = Planes();
+    const auto plan = PlanRender(QSize(image.Width, image.Height), FHimetricWidth, FHimetricHeight,
+                                 x, y, cx, cy, xSrc, ySrc, cxSrc, cySrc);
+    if (!plan)
+        return;
+    const TRenderScope scope(painter, *plan, bounds);
+    const QRect& part = plan->Part;
+    const QRectF dest(plan->Dest);
+    const QSize target = DeviceSize(painter, dest.size());
+    const QRectF visible = VisibleArea(painter, dest);
+    if (target.isEmpty() || visible.isEmpty())
+        return;
+
+    // Reductions come from the smallest copy that still has the pixels they need; the rest
+    // from the image itself.
+    const bool reduce = IsReduction(part.size(), target);
+    const std::size_t levelIndex = reduce ? LevelFor(part.size(), target) : 0;
+    const TLevel& level = FLevels[levelIndex];
+    // Only the copy's pixels behind the visible destination are converted.
+    const double perX = part.width() / dest.width(); // image pixels per logical pixel
+    const double perY = part.height() / dest.height();
+    const QRectF behind(part.left() + (visible.left() - dest.left()) * perX,
+                        part.top() + (visible.top() - dest.top()) * perY, visible.width() * perX,
+                        visible.height() * perY);
+    const int factor = level.Factor;
+    const QRect source = QRectF(behind.topLeft() / factor, behind.size() / factor)
+                             .toAlignedRect()
+                             .adjusted(-kMargin, -kMargin, kMargin, kMargin) &
+                         LevelRect(part, factor) &
+                         QRect(0, 0, level.Planes.Width, level.Planes.Height);
+    if (source.isEmpty())
+        return;
+    // The image pixels the source covers: a copy's last column and row may average fewer.
+    const QRect covered =
+        QRect(QPoint(source.left() * factor, source.top() * factor),
+              QPoint((source.right() + 1) * factor - 1, (source.bottom() + 1) * factor - 1)) &
+        QRect(0, 0, image.Width, image.Height);
+    const QRectF sourceDest(dest.left() + (covered.left() - part.left()) / perX,
+                            dest.top() + (covered.top() - part.top()) / perY,
+                            covered.width() / perX, covered.height() / perY);
+    // A copy's pixels can reach past the part; they are not part of the picture drawn.
+    if (factor > 1)
+        painter.setClipRect(dest, Qt::IntersectClip);
+    const QSize size = reduce ? DeviceSize(painter, sourceDest.size()) : QSize();
+    try {
+        const QImage drawn = FCache.Get({static_cast<int>(levelIndex), source, size}, [&] {
+            QImage converted = ConvertPart(level.Planes, source);
+            return reduce ? ScaleImage(converted, converted.rect(), size) : converted;
+        });
+        if (!drawn.isNull())
+            painter.drawImage(sourceDest, drawn);
+    } catch (const std::bad_alloc&) {
+    } catch (const classlib::Exception&) {
+        // Without the memory to convert, the picture is not drawn this time.
+    }
+}
+
+} // namespace imaging

@@ -1,0 +1,203 @@
+// A JPEG kept as its planes draws what the RGB decode of the same bytes draws, in every
+// placement, scale and subsampling.
+
+#include "TestData.h"
+
+#include "classlib/SysUtils.h"
+#include "imaging/ImagePicture.h"
+#include "imaging/PictureService.h"
+#include "imaging/PlanarPicture.h"
+#include "imaging/PlaneConversion.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace classlib;
+using namespace imaging;
+
+namespace {
+
+// The whole image decoded to RGB by TurboJPEG with its default (triangle) chroma upsampling.
+QImage FullRgbDecode(const std::vector<std::uint8_t>& bytes) {
+    tjhandle handle = tjInitDecompress();
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colorspace = 0;
+    tjDecompressHeader3(handle, bytes.data(), bytes.size(), &width, &height, &subsampling,
+                        &colorspace);
+    QImage image(width, height, QImage::Format_RGB32);
+    const int result = tjDecompress2(handle, bytes.data(), bytes.size(), image.bits(), width,
+                                     static_cast<int>(image.bytesPerLine()), height, TJPF_BGRX, 0);
+    // A truncated file still gives an image.
+    EXPECT_TRUE(result == 0 || tjGetErrorCode(handle) == TJERR_WARNING) << tjGetErrorStr2(handle);
+    tjDestroy(handle);
+    return image;
+}
+
+std::vector<std::uint8_t> EncodeJpeg(const QImage& rgb, int subsampling) {
+    tjhandle handle = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    tjCompress2(handle, rgb.constBits(), rgb.width(), static_cast<int>(rgb.bytesPerLine()),
+                rgb.height(), TJPF_BGRX, &jpeg, &size, subsampling, 90, 0);
+    std::vector<std::uint8_t> bytes(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(handle);
+    return bytes;
+}
+
+// One Render call onto a grey canvas: the destination corner and extents, the source in
+// fractions of the image, the bounds, the canvas's size and pixel ratio.
+struct Placement {
+    const char* Name;
+    int X, Y, Cx, Cy;
+    double SrcLeft, SrcTop, SrcWidth, SrcHeight;
+    TRect Bounds;
+    QSize Canvas;
+    qreal Ratio;
+};
+
+QImage Draw(const TDecodedPicture& picture, const Placement& p) {
+    QImage canvas(p.Canvas * p.Ratio, QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(p.Ratio);
+    canvas.fill(Qt::gray);
+    QPainter painter(&canvas);
+    const auto himetric = [](double fraction, std::int32_t size) {
+        return static_cast<std::int32_t>(std::lround(fraction * size));
+    };
+    const std::int32_t hw = picture.HimetricWidth();
+    const std::int32_t hh = picture.HimetricHeight();
+    picture.Render(painter, p.X, p.Y, p.Cx, p.Cy, himetric(p.SrcLeft, hw), himetric(p.SrcTop, hh),
+                   himetric(p.SrcWidth, hw), himetric(p.SrcHeight, hh), p.Bounds);
+    return canvas;
+}
+
+// The largest difference of any channel of any pixel.
+int LargestDifference(const QImage& a, const QImage& b) {
+    EXPECT_EQ(a.size(), b.size());
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+// Placements of a w x h image (the fixtures are 45 x 29): at its own size, centred, partly off
+// the canvas, enlarged, reduced, a source part, mirrored, clipped, and on a high-density canvas.
+std::vector<Placement> Placements(int w, int h) {
+    const TRect all{-1000, -1000, 1000, 1000};
+    const QSize half(std::max(1, w / 2), std::max(1, h / 2));
+    const int third = std::max(1, w / 3);
+    const int thirdDown = std::max(1, h / 3);
+    return {
+        {"OwnSize", 0, h, w, -h, 0, 0, 1, 1, all, {w, h}, 1},
+        {"Centred", 7, h + 4, w, -h, 0, 0, 1, 1, all, {w + 14, h + 8}, 1},
+        {"PartlyOff", -9, h - 6, w, -h, 0, 0, 1, 1, all, half, 1},
+        {"Enlarged", 0, 3 * h, 3 * w, -3 * h, 0, 0, 1, 1, all, {3 * w, 3 * h}, 1},
+        {"EnlargedPartlyOff", -20, 3 * h - 10, 3 * w, -3 * h, 0, 0, 1, 1, all, {w, h}, 1},
+        {"Reduced", 0, thirdDown, third, -thirdDown, 0, 0, 1, 1, all, {third, thirdDown}, 1},
+        {"SourcePart", 0, h, w, -h, 0.5, 0.25, 0.5, 0.5, all, {w, h}, 1},
+        {"Mirrored", w, 0, -w, h, 0, 0, 1, 1, all, {w, h}, 1},
+        {"Clipped", 0, h, w, -h, 0, 0, 1, 1, TRect{5, 3, w - 8, h - 4}, {w, h}, 1},
+        {"HighDensity", 0, h, w, -h, 0, 0, 1, 1, all, {w, h}, 2},
+    };
+}
+
+class DrawsAsRgbDecode : public testing::TestWithParam<const char*> {};
+
+TEST_P(DrawsAsRgbDecode, InEveryPlacement) {
+    const std::vector<std::uint8_t> bytes = ReadData(GetParam());
+    const auto planar = DecodePicture(bytes, {});
+    ASSERT_NE(dynamic_cast<const TPlanarPicture*>(planar.get()), nullptr) << "kept as RGB";
+    const TImagePicture rgb(FullRgbDecode(bytes));
+    ASSERT_EQ(planar->HimetricWidth(), rgb.HimetricWidth());
+    ASSERT_EQ(planar->HimetricHeight(), rgb.HimetricHeight());
+    const QSize size = rgb.Image().size();
+    for (const Placement& placement : Placements(size.width(), size.height()))
+        EXPECT_LE(LargestDifference(Draw(*planar, placement), Draw(rgb, placement)), 2)
+            << placement.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Subsamplings, DrawsAsRgbDecode,
+                         testing::Values("edges-444.jpg", "edges-422.jpg", "edges-420.jpg",
+                                         "edges-440.jpg", "edges-gray.jpg", "narrow-420.jpg",
+                                         "one-pixel.jpg", "progressive.jpg"),
+                         [](const auto& row) {
+                             std::string name = row.param;
+                             name.resize(name.find('.'));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST(PlanarPicture, HoldsFourTwoZeroInOneAndAHalfBytesAPixel) {
+    const auto picture = DecodePicture(ReadData("edges-420.jpg"), {});
+    const TPlanes& planes = dynamic_cast<const TPlanarPicture&>(*picture).Planes();
+    // Y padded to whole chroma samples, as TurboJPEG writes it, then Cb and Cr.
+    EXPECT_EQ(planes.Memory.get_deleter().Size, 46 * 30 + 2 * 23 * 15);
+    // CMYK keeps the RGB representation.
+    EXPECT_NE(dynamic_cast<const TImagePicture*>(DecodePicture(ReadData("cmyk.jpg"), {}).get()),
+              nullptr);
+}
+
+// Drawn much smaller, a large picture comes from its reduced copies, averaged before colour
+// conversion. Away from the colours that conversion clips, that stays within the tolerance of
+// reducing the RGB decode.
+TEST(PlanarPicture, LargeReductionsMatchTheRgbDecode) {
+    QImage source(1200, 900, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(
+                x, y, qRgb(32 + x * 190 / 1199, 32 + y * 190 / 899, 32 + (x + y) * 190 / 2098));
+    const std::vector<std::uint8_t> bytes = EncodeJpeg(source, TJSAMP_420);
+    const auto planar = DecodePicture(bytes, {});
+    const TImagePicture rgb(FullRgbDecode(bytes));
+    for (const QSize target : {QSize(100, 75), QSize(290, 220), QSize(610, 300)}) {
+        const Placement stretched{"Stretched",
+                                  0,
+                                  target.height(),
+                                  target.width(),
+                                  -target.height(),
+                                  0,
+                                  0,
+                                  1,
+                                  1,
+                                  TRect{0, 0, target.width(), target.height()},
+                                  target,
+                                  1};
+        EXPECT_LE(LargestDifference(Draw(*planar, stretched), Draw(rgb, stretched)), 2)
+            << target.width();
+    }
+}
+
+TEST(PlanarPicture, RowsATruncatedFileLacksAreTheFillColour) {
+    const std::vector<std::uint8_t> bytes = ReadData("truncated.jpg");
+    const auto picture = DecodePicture(bytes, {});
+    const auto& planar = dynamic_cast<const TPlanarPicture&>(*picture);
+    const int decoded = planar.Planes().DecodedRows;
+    ASSERT_GT(decoded, 0);
+    ASSERT_LT(decoded, 64);
+    const Placement whole{"Whole", 0, 64, 64, -64, 0, 0, 1, 1, TRect{0, 0, 64, 64}, {64, 64}, 1};
+    const QImage drawn = Draw(planar, whole);
+    // The rows above the last decoded one are as the RGB decode gives them.
+    const QImage reference = Draw(TImagePicture(FullRgbDecode(bytes)), whole);
+    EXPECT_LE(
+        LargestDifference(drawn.copy(0, 0, 64, decoded - 1), reference.copy(0, 0, 64, decoded - 1)),
+        2);
+    for (int y = decoded; y < 64; ++y)
+        EXPECT_EQ(drawn.pixel(5, y), kFillColor) << y;
+}
+
+} // namespace
