@@ -15,14 +15,14 @@ void TWatchedPelorin::Paint() {
         Waiting->quit();
 }
 
-TBenchWindow::TBenchWindow(TPicturePosition position)
+TBenchWindow::TBenchWindow(TPicturePosition position, QSize area)
     : FControl(new TWatchedPelorin(nullptr)), FBar(new classlib::TProgressBar(nullptr)) {
-    FWindow.resize(kAreaWidth + 20, kAreaHeight + 50);
+    FWindow.resize(area.width() + 20, area.height() + 50);
     FControl->setParent(&FWindow);
-    FControl->SetBounds(10, 10, kAreaWidth, kAreaHeight);
+    FControl->SetBounds(10, 10, area.width(), area.height());
     FControl->SetPicturePosition(position);
     FBar->setParent(&FWindow);
-    FBar->SetBounds(10, kAreaHeight + 20, kAreaWidth, 20);
+    FBar->SetBounds(10, area.height() + 20, area.width(), 20);
 
     // The viewer's progress handler, on the worker: Position, then Max.
     FControl->OnDownLoadProgress =

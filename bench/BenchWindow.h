@@ -8,6 +8,7 @@
 #include "classlib/ComCtrls.h"
 
 #include <QEventLoop>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 
@@ -43,7 +44,8 @@ public:
     static constexpr int kAreaWidth = 465;
     static constexpr int kAreaHeight = 369;
 
-    explicit TBenchWindow(TPicturePosition position);
+    // The image control fills an area of the viewer's size unless another is given.
+    explicit TBenchWindow(TPicturePosition position, QSize area = {kAreaWidth, kAreaHeight});
     ~TBenchWindow();
     TBenchWindow(const TBenchWindow&) = delete;
     TBenchWindow& operator=(const TBenchWindow&) = delete;

@@ -1,11 +1,14 @@
-// Decoding: LoadFromStream of each test JPEG, against its floor, TurboJPEG decoding the same
-// bytes into one buffer that is reused (so already paged in).
+// Decoding: LoadFromStream of each test JPEG and the picture service's decode alone (into the
+// JPEG's planes, with the reduced copies for drawing small), against their floor, TurboJPEG
+// decoding the same bytes to RGB into one buffer that is reused (so already paged in).
+// decode/first/NAME is the one decode of a process: run it alone, in a fresh process each time.
 
 #include "BenchImages.h"
 
 #include "Pelorin/WebPicture.h"
 
 #include "classlib/Streams.h"
+#include "imaging/PictureService.h"
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
@@ -39,6 +42,12 @@ void RawDecode(benchmark::State& state, const TBenchImage& image) {
     state.counters["pixels"] = static_cast<double>(width) * height;
 }
 
+void Decode(benchmark::State& state, const TBenchImage& image) {
+    const std::vector<std::uint8_t> bytes = ReadImage(image);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(imaging::DecodePicture(bytes, {}));
+}
+
 void LoadFromStream(benchmark::State& state, const TBenchImage& image) {
     classlib::TMemoryStream stream;
     stream.Adopt(ReadImage(image));
@@ -60,6 +69,13 @@ int main(int argc, char** argv) {
                                      LoadFromStream, image)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark(("decode/planes/" + image.Name).c_str(), Decode, image)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("decode/first/" + image.Name).c_str(), Decode, image)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
     }
     return RunRegisteredBenchmarks(argc, argv);
 }

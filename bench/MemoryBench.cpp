@@ -1,6 +1,7 @@
 // Memory: the peak resident size of a process that has downloaded, decoded and painted the
-// largest test image as the viewer shows it, against its floor, the encoded bytes plus four
-// bytes a pixel. Runs in a process of its own, so that nothing else has raised the peak.
+// largest test image as the viewer shows it, against its floor, the encoded bytes plus the 1.5
+// bytes a pixel of its planes. Runs in a process of its own, so that nothing else has raised the
+// peak.
 
 #include "BenchImages.h"
 #include "BenchWindow.h"

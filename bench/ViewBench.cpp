@@ -5,18 +5,22 @@
 //   ui/longest-gap/...  the longest the UI thread was kept from a 1 ms timer, idle and during
 //                       the largest image's download, decode and paint;
 //   repaint/...         Paint of the largest image stretched into the image area, first and
-//                       repeated, against one pass over its pixels and the Paint of a picture
-//                       already of the area's size.
+//                       repeated, against one pass over its RGB pixels and the Paint of a picture
+//                       already of the area's size;
+//   paint/longest/...   the longest Paint of the largest image over the seven placements, each
+//                       on a freshly decoded picture, first (the time) and repeated (a counter),
+//                       in the viewer's image area and in one twice as large each way.
 
 #include "BenchImages.h"
 #include "BenchWindow.h"
 
 #include "imaging/ImagePicture.h"
-#include "imaging/JpegDecoder.h"
+#include "imaging/PictureService.h"
 #include "net/InternetLibrary.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <turbojpeg.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -26,6 +30,7 @@
 #include <filesystem>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <thread>
 
 namespace {
@@ -137,44 +142,69 @@ void LongestGapLoading(benchmark::State& state, const TBenchImage& image) {
     state.counters["longest_ms"] = longest * 1e3;
 }
 
-QImage DecodedImage(const TBenchImage& image) {
-    return imaging::DecodeJpeg(ReadImage(image), {});
+// The image as the control holds it.
+std::shared_ptr<const imaging::TDecodedPicture> DecodedPicture(const TBenchImage& image) {
+    return imaging::DecodePicture(ReadImage(image), {});
 }
 
-// Gives the control a new decoded picture, so that nothing of an earlier Paint is kept. The
+// The image decoded to RGB whole, as a floor's picture.
+QImage RgbImage(const TBenchImage& image) {
+    const std::vector<std::uint8_t> bytes = ReadImage(image);
+    tjhandle handle = tjInitDecompress();
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colorspace = 0;
+    tjDecompressHeader3(handle, bytes.data(), bytes.size(), &width, &height, &subsampling,
+                        &colorspace);
+    QImage rgb(width, height, QImage::Format_RGB32);
+    tjDecompress2(handle, bytes.data(), bytes.size(), rgb.bits(), width,
+                  static_cast<int>(rgb.bytesPerLine()), height, TJPF_BGRX, 0);
+    tjDestroy(handle);
+    return rgb;
+}
+
+// Gives the control a picture of its own, so that nothing of an earlier Paint is kept. The
 // repaint it asks for is left to the next TimedRepaint.
-void Install(TPelorin& control, const QImage& image) {
-    control.WebPicture()->InstallDecoded({}, std::make_shared<imaging::TImagePicture>(image));
+void Install(TPelorin& control, std::shared_ptr<const imaging::TDecodedPicture> picture) {
+    control.WebPicture()->InstallDecoded({}, std::move(picture));
+}
+
+// Seconds of one repaint of the control; negative when nothing was painted.
+double RepaintSeconds(TWatchedPelorin& control) {
+    const int before = control.ImagePaints;
+    const auto start = Clock::now();
+    control.repaint();
+    const double seconds = Seconds(Clock::now() - start).count();
+    return control.ImagePaints == before ? -1 : seconds;
 }
 
 // Paints the control at once; false when nothing was painted.
 bool TimedRepaint(benchmark::State& state, TWatchedPelorin& control) {
-    const int before = control.ImagePaints;
-    const auto start = Clock::now();
-    control.repaint();
-    state.SetIterationTime(Seconds(Clock::now() - start).count());
-    if (control.ImagePaints == before) {
+    const double seconds = RepaintSeconds(control);
+    if (seconds < 0) {
         state.SkipWithError("repaint() did not paint the picture");
         return false;
     }
+    state.SetIterationTime(seconds);
     return true;
 }
 
 void RepaintStretchedFirst(benchmark::State& state, const TBenchImage& image) {
-    const QImage decoded = DecodedImage(image);
     TBenchWindow window(TPicturePosition::bpStretched);
     window.Show();
     for (auto _ : state) {
-        Install(window.Control(), decoded);
+        Install(window.Control(), DecodedPicture(image));
         if (!TimedRepaint(state, window.Control()))
             break;
     }
 }
 
-void RepaintStretched(benchmark::State& state, const QImage& picture) {
+void RepaintStretched(benchmark::State& state,
+                      std::shared_ptr<const imaging::TDecodedPicture> picture) {
     TBenchWindow window(TPicturePosition::bpStretched);
     window.Show();
-    Install(window.Control(), picture);
+    Install(window.Control(), std::move(picture));
     window.Control().repaint();
     for (auto _ : state)
         if (!TimedRepaint(state, window.Control()))
@@ -182,17 +212,17 @@ void RepaintStretched(benchmark::State& state, const QImage& picture) {
 }
 
 void RepaintStretchedRepeated(benchmark::State& state, const TBenchImage& image) {
-    RepaintStretched(state, DecodedImage(image));
+    RepaintStretched(state, DecodedPicture(image));
 }
 
 void RepaintAreaSized(benchmark::State& state, const TBenchImage& image) {
-    RepaintStretched(
-        state, DecodedImage(image).scaled(TBenchWindow::kAreaWidth, TBenchWindow::kAreaHeight));
+    RepaintStretched(state, std::make_shared<imaging::TImagePicture>(RgbImage(image).scaled(
+                                TBenchWindow::kAreaWidth, TBenchWindow::kAreaHeight)));
 }
 
-// Every smooth reduction reads every pixel once at least.
+// Every smooth reduction of the RGB image reads every pixel once at least.
 void ReadPixels(benchmark::State& state, const TBenchImage& image) {
-    const QImage decoded = DecodedImage(image);
+    const QImage decoded = RgbImage(image);
     for (auto _ : state) {
         std::uint64_t sum = 0;
         for (int y = 0; y < decoded.height(); ++y) {
@@ -200,6 +230,37 @@ void ReadPixels(benchmark::State& state, const TBenchImage& image) {
             sum = std::accumulate(row, row + decoded.width(), sum);
         }
         benchmark::DoNotOptimize(sum);
+    }
+}
+
+void LongestPaint(benchmark::State& state, const TBenchImage& image, QSize area) {
+    constexpr TPicturePosition kPlacements[] = {
+        TPicturePosition::bpTopLeft,    TPicturePosition::bpTopRight,
+        TPicturePosition::bpBottomLeft, TPicturePosition::bpBottomRight,
+        TPicturePosition::bpCenter,     TPicturePosition::bpTiled,
+        TPicturePosition::bpStretched};
+    for (auto _ : state) {
+        double first = 0;
+        double repeated = 0;
+        int slowest = 0;
+        for (int i = 0; i < 7; ++i) {
+            TBenchWindow window(kPlacements[i], area);
+            window.Show();
+            Install(window.Control(), DecodedPicture(image));
+            const double once = RepaintSeconds(window.Control());
+            const double again = RepaintSeconds(window.Control());
+            if (once < 0 || again < 0) {
+                state.SkipWithError("repaint() did not paint the picture");
+                return;
+            }
+            if (once > first)
+                slowest = i;
+            first = std::max(first, once);
+            repeated = std::max(repeated, again);
+        }
+        state.SetIterationTime(first);
+        state.counters["repeated_ms"] = repeated * 1e3;
+        state.counters["slowest_placement"] = slowest;
     }
 }
 
@@ -232,6 +293,13 @@ int main(int argc, char** argv) {
     Register("repaint/stretched-repeated/" + largest.Name, RepaintStretchedRepeated, largest)
         ->UseManualTime();
     Register("floor/repaint/area-sized", RepaintAreaSized, largest)->UseManualTime();
+    const QSize area(TBenchWindow::kAreaWidth, TBenchWindow::kAreaHeight);
+    for (const QSize size : {area, area * 2})
+        Register("paint/longest/" + largest.Name + "/" + std::to_string(size.width()) + "x" +
+                     std::to_string(size.height()),
+                 LongestPaint, largest, size)
+            ->UseManualTime()
+            ->Iterations(1);
 
     return RunRegisteredBenchmarks(argc, argv);
 }
