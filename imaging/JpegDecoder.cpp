@@ -2,6 +2,7 @@
 
 #include "classlib/SysUtils.h"
 #include "imaging/DecodeLimits.h"
+#include "imaging/DecodedRows.h"
 #include "imaging/ImageErrors.h"
 #include "imaging/ImagePicture.h"
 #include "imaging/PixelBuffer.h"
@@ -88,49 +89,6 @@ std::optional<std::pair<int, int>> PlaneFactors(const TJpegFrame& frame) {
     default:
         return std::nullopt;
     }
-}
-
-// Decoding stops where a damaged file's data ends, leaving the rows below unwritten, so they
-// cost no memory. Those rows of a colour image read as zero chroma, which no decoded row holds in
-// practice: the first of them is found by halving.
-int DecodedRows(const TPlanes& planes) {
-    if (planes.Gray())
-        return planes.Height; // unwritten rows are black, the fill colour, already
-    const int width = planes.ChromaWidth();
-    const auto sample = [&](int component, int row, int column) {
-        return planes.Plane[component][std::ptrdiff_t{row} * planes.Stride[component] + column];
-    };
-    const auto written = [&](int row, int column) {
-        return sample(1, row, column) != 0 || sample(2, row, column) != 0;
-    };
-    const auto zero = [&](int row) {
-        for (int column = 0; column < width; ++column)
-            if (written(row, column))
-                return false;
-        return true;
-    };
-    int low = 0;
-    int high = planes.ChromaHeight();
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (zero(middle))
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    // Blocks are decoded left to right, a row of them at a time: a row of blocks whose last
-    // sample is unwritten was cut off, and is left out whole.
-    constexpr int kBlockRows = 8;
-    if (low > 0 && !written(low - 1, width - 1))
-        low = (low - 1) / kBlockRows * kBlockRows;
-    return std::min(planes.Height, low * planes.VFactor);
-}
-
-// What planes take a pixel, in whole bytes: Y, and Cb and Cr shared by hFactor x vFactor
-// pixels (1.5 bytes at 4:2:0 counts as 2).
-std::uint64_t PlaneBytesPerPixel(int hFactor, int vFactor) {
-    const int shared = hFactor * vFactor;
-    return shared == 0 ? 1 : 1 + (2 + shared - 1) / shared;
 }
 
 TPlanes DecodePlanes(tjhandle handle, std::span<const std::uint8_t> bytes, const TJpegFrame& frame,
