@@ -148,12 +148,12 @@ std::shared_ptr<const TDecodedPicture> DecodeJpeg(std::span<const std::uint8_t> 
                             &width, &height, &subsampling, &colorspace) != 0 ||
         width <= 0 || height <= 0)
         InvalidFormat();
-    const TJpegFrame frame{width, height, subsampling, colorspace};
-    const auto factors = PlaneFactors(frame);
+    // The memory limit counts an image at four bytes a pixel, as drawn, whichever way it is held.
     if (ExceedsLimits(limits, static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
-                      factors ? PlaneBytesPerPixel(factors->first, factors->second) : 4))
+                      4))
         throw EImageOutOfMemory();
-    if (factors)
+    const TJpegFrame frame{width, height, subsampling, colorspace};
+    if (const auto factors = PlaneFactors(frame))
         return std::make_shared<const TPlanarPicture>(
             DecodePlanes(handle.get(), bytes, frame, factors->first, factors->second));
     return std::make_shared<const TImagePicture>(DecodeRgb(handle.get(), bytes, frame));
