@@ -54,7 +54,8 @@ QImage DecodeWithQt(std::span<const std::uint8_t> bytes, const TDecodeLimits& li
     const QSize size = reader.size();
     if (size.isValid() && OverLimit(size, limits))
         OutOfMemory();
-    const QImage::Format format = reader.imageFormat();
+    // Qt's JPEG reader leaves the format unset when it cannot read the header, as it does the size.
+    const QImage::Format format = size.isValid() ? reader.imageFormat() : QImage::Format_Invalid;
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         // A valid image that Qt's limit holds back is refused for its size, not its format.
