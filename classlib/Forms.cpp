@@ -1,6 +1,7 @@
 #include "classlib/Forms.h"
 
 #include "classlib/FormStream.h"
+#include "classlib/ScreenCentring.h"
 #include "classlib/StandardClasses.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QMessageBox>
-#include <QScreen>
 
 namespace classlib {
 
@@ -172,11 +172,7 @@ void TForm::PlaceOnScreen() {
         setAttribute(Qt::WA_Moved, false);
         break;
     default:
-        if (const QScreen* screen = this->screen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.x() + (area.width() - width()) / 2,
-                 area.y() + (area.height() - height()) / 2);
-        }
+        CentreOnScreen(*this);
         break;
     }
 }

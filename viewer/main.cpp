@@ -1,6 +1,8 @@
 // The satellite image viewer: one window that shows a region's current satellite image.
 
+#include "viewer/AppIdentity.h"
 #include "viewer/Form1.h"
+#include "viewer/ImageHost.h"
 
 #include "Pelorin/DownloadLibrary.h"
 
@@ -14,6 +16,13 @@
 #include <iostream>
 
 int main(int, char** argv) {
+    // A setting that cannot work is refused before anything starts, so no window opens for it.
+    try {
+        SetImageHost(ImageHostFromEnvironment());
+    } catch (const InvalidImageHost& e) {
+        std::cerr << "pelorin-viewer: " << e.what() << '\n';
+        return 2;
+    }
     try {
         // The internet client's process-wide state outlives every window and every download.
         const TDownloadLibrary downloads;
@@ -21,6 +30,7 @@ int main(int, char** argv) {
             // The program reads no command line: Qt sees only the program's name.
             int qtArgc = 1;
             QApplication app(qtArgc, argv);
+            SetApplicationIdentity();
             classlib::Application().Initialize();
             classlib::Application().CreateForm(Form1);
             // Runs until the window is closed, then destroys it, which cancels and detaches a

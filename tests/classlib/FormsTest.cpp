@@ -148,9 +148,11 @@ TEST_F(FormsTest, ScreenCenterCentresTheWindowWhenFirstShown) {
     TTestForm* form = nullptr;
     Application().CreateForm(form);
     form->Show();
+    // The offscreen platform gives windows a frame: the whole window is centred.
     const QRect area = form->screen()->availableGeometry();
-    EXPECT_NEAR(form->x() + form->width() / 2, area.center().x(), 1);
-    EXPECT_NEAR(form->y() + form->height() / 2, area.center().y(), 1);
+    const QRect frame = form->frameGeometry();
+    EXPECT_NEAR(frame.center().x(), area.center().x(), 1);
+    EXPECT_NEAR(frame.center().y(), area.center().y(), 1);
 }
 
 TEST_F(FormsTest, RunEndsWhenTheMainFormClosesAndDestroysTheForms) {

@@ -4,7 +4,7 @@
 // hang shows as detached workers that never end.
 
 #include "viewer/Form1.h"
-#include "viewer/Regions.h"
+#include "viewer/ImageHost.h"
 
 #include "support/JpegBody.h"
 #include "support/RawHttpServer.h"

@@ -2,6 +2,7 @@
 // the loopback address.
 
 #include "viewer/Form1.h"
+#include "viewer/ImageHost.h"
 #include "viewer/Regions.h"
 
 #include "support/JpegBody.h"

@@ -1,9 +1,9 @@
-// The viewer's window on a real X server: what Show puts on the screen, read back from a
-// screenshot of the whole display. Run through run-under-xvfb, which serves the folder this
-// test writes the image into.
+// The viewer's window on a real X server: where it opens, and what Show puts on the screen, read
+// back from a screenshot of the whole display. Run through run-under-xvfb, which serves the
+// folder this test writes the image into.
 
 #include "viewer/Form1.h"
-#include "viewer/Regions.h"
+#include "viewer/ImageHost.h"
 
 #include "support/JpegBody.h"
 
@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -85,6 +86,46 @@ TEST(X11ScreenshotTest, ShowPutsTheImageCentredOnTheScreenAndFillsTheBar) {
          {picture.topLeft() - QPoint(1, 1), picture.bottomRight() + QPoint(1, 1), pel})
         EXPECT_FALSE(IsRed(shot.pixel(outside))) << outside.x() << ", " << outside.y();
     EXPECT_EQ(shot.pixel(barEnd), shot.pixel(barStart)) << "the bar is filled to its end";
+
+    classlib::Application().DestroyComponents();
+}
+
+// Twice the centre of a rectangle, so that odd sizes need no rounding.
+QPoint DoubledCentre(const QRect& r) {
+    return {r.left() + r.right(), r.top() + r.bottom()};
+}
+
+// Without a window manager the window has no frame and its client area is centred; under one
+// (with-window-manager) the frame is centred, title bar included.
+TEST(X11WindowTest, OpensCentredOnTheScreenWithItsFrame) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs a real X server: run it through run-under-xvfb";
+    const bool managed = qEnvironmentVariableIsSet("PELORIN_TEST_WINDOW_MANAGER");
+
+    TForm1* form = nullptr;
+    classlib::Application().CreateForm(form);
+    form->Show();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [form] { return form->windowHandle() && form->windowHandle()->isExposed(); }));
+    if (managed)
+        ASSERT_TRUE(ProcessEventsUntil([form] {
+            return form->frameGeometry() != form->geometry();
+        })) << "the window manager never framed the window";
+    else
+        EXPECT_EQ(form->frameGeometry(), form->geometry()) << "a frame without a window manager";
+
+    const QPoint screenCentre = DoubledCentre(form->screen()->availableGeometry());
+    const auto centred = [&] {
+        const QPoint offset = DoubledCentre(form->frameGeometry()) - screenCentre;
+        return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
+    };
+    const bool wasCentred = ProcessEventsUntil(centred);
+    const QRect frame = form->frameGeometry();
+    const QRect client = form->geometry();
+    EXPECT_TRUE(wasCentred) << "frame " << frame.x() << ", " << frame.y() << " " << frame.width()
+                            << " x " << frame.height() << "; client " << client.x() << ", "
+                            << client.y();
+    EXPECT_EQ(client.size(), QSize(626, 453));
 
     classlib::Application().DestroyComponents();
 }
