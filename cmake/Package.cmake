@@ -5,10 +5,10 @@ set(CPACK_PACKAGE_NAME pelorin-viewer)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Pelorin developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Satellite weather image viewer")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Lists six world regions and shows the current satellite weather image of the one picked, "
-    "downloaded from an image service (PELORIN_IMAGE_HOST, a host or host:port), with a progress "
-    "bar that follows the download.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Lists six world regions and shows the current satellite weather image of\n"
+    "the one picked, downloaded from an image service (PELORIN_IMAGE_HOST, a host\n"
+    "or host:port), with a progress bar that follows the download.")
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};viewer;/")
 set(CPACK_STRIP_FILES ON)
 
