@@ -10,14 +10,13 @@
 void TWebPicture::SetURL(const std::string& Value) {
     constexpr std::string_view resourcePrefix = "RES://";
     constexpr std::string_view filePrefix = "FILE://";
-    const std::string upper = classlib::AsciiUpperCase(Value);
-    if (upper.starts_with(resourcePrefix)) {
+    if (classlib::AsciiStartsWithNoCase(Value, resourcePrefix)) {
         const std::string name = Value.substr(resourcePrefix.size());
         if (!name.empty())
             LoadFromResourceName(classlib::HInstance(), name);
         return;
     }
-    if (upper.starts_with(filePrefix)) {
+    if (classlib::AsciiStartsWithNoCase(Value, filePrefix)) {
         const std::string path = Value.substr(filePrefix.size());
         if (!path.empty())
             LoadFromFile(path);

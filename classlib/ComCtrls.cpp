@@ -31,33 +31,24 @@ const TClassInfo& TProgressBar::StaticClass() {
     return info;
 }
 
+// Each hand-over captures two pointers: small enough for std::function to hold without
+// allocating, which keeps a download's thousands of progress writes cheap.
 void TProgressBar::SetMin(std::uint32_t value) {
-    if (value == FMin)
-        return;
-    FMin = value;
-    UpdateBar();
+    RunOnUiThread(this, [&] { ApplyValue(FMin, value); });
 }
 
 void TProgressBar::SetMax(std::uint32_t value) {
-    if (!TThread::IsUiThread()) {
-        // Small enough for std::function to hold without allocating.
-        TThread::Synchronize(this, [this, value] { SetMax(value); });
-        return;
-    }
-    if (value == FMax)
-        return;
-    FMax = value;
-    UpdateBar();
+    RunOnUiThread(this, [&] { ApplyValue(FMax, value); });
 }
 
 void TProgressBar::SetPosition(std::uint32_t value) {
-    if (!TThread::IsUiThread()) {
-        TThread::Synchronize(this, [this, value] { SetPosition(value); });
+    RunOnUiThread(this, [&] { ApplyValue(FPosition, value); });
+}
+
+void TProgressBar::ApplyValue(std::uint32_t& field, std::uint32_t value) {
+    if (value == field)
         return;
-    }
-    if (value == FPosition)
-        return;
-    FPosition = value;
+    field = value;
     UpdateBar();
 }
 

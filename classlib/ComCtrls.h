@@ -10,10 +10,7 @@ class QProgressBar;
 namespace classlib {
 
 // Shows Position within Min..Max as a filled share of the bar: none at or below Min, all at or
-// above Max. Position and Max may be written from any thread: off the UI thread each write is
-// carried out on the UI thread while the writer waits, so writes apply in order and each is
-// complete when the setter returns. Such a write is dropped when the writing TThread is
-// terminated, or this bar destroyed, before the UI thread gets to it.
+// above Max. Min, Max and Position may be written from any thread (see Controls.h).
 class TProgressBar : public TWinControl {
 public:
     explicit TProgressBar(TComponent* owner);
@@ -35,6 +32,7 @@ public:
     const QProgressBar* Bar() const { return FBar; }
 
 private:
+    void ApplyValue(std::uint32_t& field, std::uint32_t value);
     void UpdateBar();
 
     QProgressBar* FBar;

@@ -31,9 +31,8 @@ const TClassInfo& TComponent::StaticClass() {
 }
 
 TComponent* TComponent::FindComponent(const std::string& name) const {
-    const std::string wanted = AsciiUpperCase(name);
     for (TComponent* c : FComponents)
-        if (AsciiUpperCase(c->Name()) == wanted)
+        if (AsciiEqualsNoCase(c->Name(), name))
             return c;
     return nullptr;
 }
@@ -68,11 +67,15 @@ const std::any* TComponent::FindMethod(const std::string& name) const {
     return it == FMethods.end() ? nullptr : &it->second;
 }
 
+void TComponent::Free() {
+    BeforeDestruction();
+    delete this;
+}
+
 void TComponent::DestroyComponents() {
     while (!FComponents.empty()) {
-        TComponent* last = FComponents.back();
         // The component leaves this list itself when it is destroyed.
-        delete last;
+        FComponents.back()->Free();
     }
 }
 

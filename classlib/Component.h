@@ -21,6 +21,11 @@ public:
     // Destroys the owned components, last created first, then leaves the owner's list.
     ~TComponent() override;
 
+    // Destroys this component as its owner does: BeforeDestruction, then delete. A component
+    // that overrides BeforeDestruction (a form) is destroyed this way or by its owner, not by
+    // delete.
+    void Free();
+
     static const TClassInfo& StaticClass();
     const TClassInfo& ClassType() const override { return StaticClass(); }
 
@@ -57,8 +62,13 @@ public:
     }
     const std::any* FindMethod(const std::string& name) const;
 
-    // Destroys the owned components, last created first.
+    // Destroys the owned components, last created first, each by Free.
     void DestroyComponents();
+
+protected:
+    // Runs just before this component is deleted by Free or by its owner, while every class
+    // derived from it is still whole. The base does nothing.
+    virtual void BeforeDestruction() {}
 
 private:
     void InsertComponent(TComponent* component);

@@ -1,6 +1,5 @@
 #include "classlib/Controls.h"
 
-#include "classlib/Forms.h"
 #include "classlib/Thread.h"
 
 #include <QMouseEvent>
@@ -245,10 +244,6 @@ void TControl::Invalidate() {
             update();
         },
         Qt::QueuedConnection);
-}
-
-void TControl::ReportException(const std::exception& e) {
-    Application().HandleException(e);
 }
 
 void TControl::Click() {

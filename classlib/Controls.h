@@ -5,8 +5,17 @@
 // A control is an ordinary QWidget, so it can live in any Qt application. Its Owner (a
 // TComponent) destroys it; its Parent (a TWinControl) is the widget it is shown in. Both are
 // usually the same form, but they need not be.
+//
+// Threads: controls belong to the UI thread. These, and only these, may be used from any thread:
+// - TControl::Invalidate (off the UI thread it posts the repaint and returns at once);
+// - the setters of TProgressBar's Min, Max and Position, and of TLabel's Caption.
+// Off the UI thread, such a setter's write is carried out on the UI thread (RunOnUiThread) while
+// the writer waits, so writes apply in order and each is complete when the setter returns. A
+// write is dropped when the writing TThread is terminated, or the control destroyed, before the
+// UI thread gets to it.
 
 #include "classlib/Component.h"
+#include "classlib/ExceptionHandler.h"
 #include "classlib/TypInfo.h"
 
 #include <QWidget>
@@ -119,7 +128,7 @@ public:
 
 protected:
     // Runs code that Qt calls into (a handler of the user's): an exception goes to
-    // Application().HandleException instead of through Qt.
+    // ReportException instead of through Qt.
     template <class F> static void Guarded(F&& code) {
         try {
             code();
@@ -127,7 +136,6 @@ protected:
             ReportException(e);
         }
     }
-    static void ReportException(const std::exception& e);
 
     virtual void Click();
     virtual void DblClick();

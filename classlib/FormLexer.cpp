@@ -2,7 +2,7 @@
 
 #include "classlib/SysUtils.h"
 
-#include <charconv>
+#include <optional>
 
 namespace classlib {
 
@@ -61,7 +61,7 @@ std::string FormLinePrefix(int line) {
 }
 
 bool TFormToken::IsKeyword(std::string_view keyword) const {
-    return Kind == TFormTokenKind::Identifier && AsciiUpperCase(Text) == AsciiUpperCase(keyword);
+    return Kind == TFormTokenKind::Identifier && AsciiEqualsNoCase(Text, keyword);
 }
 
 TFormToken TFormLexer::Next() {
@@ -139,20 +139,18 @@ void TFormLexer::ScanInteger(TFormToken& token) {
     const std::size_t start = FPos;
     while (FPos < FText.size() && (hex ? hexValue(FText[FPos]) >= 0 : isDigit(FText[FPos])))
         ++FPos;
-    const char* first = FText.data() + start;
-    const char* last = FText.data() + FPos;
-    if (first == last)
+    if (start == FPos)
         Fail("hex digit expected");
     // Hex numbers give their 64-bit pattern, as colours and flags are written that way.
-    std::uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(first, last, magnitude, hex ? 16 : 10);
+    const std::optional<std::uint64_t> magnitude =
+        ParseDigits(FText.substr(start, FPos - start), hex ? 16 : 10);
     const std::uint64_t limit =
         hex ? UINT64_MAX : static_cast<std::uint64_t>(INT64_MAX) + (negative ? 1 : 0);
-    if (error != std::errc() || end != last || magnitude > limit)
+    if (!magnitude || *magnitude > limit)
         Fail("integer out of range");
     token.Kind = TFormTokenKind::Integer;
-    token.Integer =
-        negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    token.Integer = negative ? static_cast<std::int64_t>(0 - *magnitude)
+                             : static_cast<std::int64_t>(*magnitude);
 }
 
 void TFormLexer::ScanString(TFormToken& token) {
@@ -190,13 +188,11 @@ void TFormLexer::ScanCharCode(std::string& out) {
     const std::size_t start = FPos;
     while (FPos < FText.size() && (hex ? hexValue(FText[FPos]) >= 0 : isDigit(FText[FPos])))
         ++FPos;
-    std::uint32_t code = 0;
-    const auto [end, error] =
-        std::from_chars(FText.data() + start, FText.data() + FPos, code, hex ? 16 : 10);
-    if (start == FPos || error != std::errc() || code > 0x10FFFF ||
-        (code >= 0xD800 && code <= 0xDFFF))
-        Fail("invalid character code #" + std::string(FText.substr(start, FPos - start)));
-    appendUtf8(out, code);
+    const std::string_view digits = FText.substr(start, FPos - start);
+    const std::optional<std::uint64_t> code = ParseDigits(digits, hex ? 16 : 10);
+    if (!code || *code > 0x10FFFF || (*code >= 0xD800 && *code <= 0xDFFF))
+        Fail("invalid character code #" + std::string(digits));
+    appendUtf8(out, static_cast<std::uint32_t>(*code));
 }
 
 void TFormLexer::ScanBinary(TFormToken& token) {

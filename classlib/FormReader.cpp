@@ -29,11 +29,11 @@ template <class F> decltype(auto) atLine(int line, F&& call) {
 // Asks an object for its binary properties and keeps the read function of the one named.
 class TBinaryPropFinder : public TFiler {
 public:
-    explicit TBinaryPropFinder(std::string_view name) : FName(AsciiUpperCase(name)) {}
+    explicit TBinaryPropFinder(std::string_view name) : FName(name) {}
     void DefineBinaryProperty(const std::string& name,
                               const std::function<void(TStream&)>& readData,
                               const std::function<void(TStream&)>&, bool) override {
-        if (AsciiUpperCase(name) == FName)
+        if (AsciiEqualsNoCase(name, FName))
             ReadData = readData;
     }
     std::function<void(TStream&)> ReadData;
@@ -191,7 +191,7 @@ TComponent& TFormReader::BeginChild(const TObjectHeader& header, TComponent& par
         if (found == FByName.end())
             failAt(header.Line, "inherited component '" + header.Name + "' not found");
         TComponent& existing = *found->second;
-        if (AsciiUpperCase(existing.ClassName()) != AsciiUpperCase(header.ClassName))
+        if (!AsciiEqualsNoCase(existing.ClassName(), header.ClassName))
             failAt(header.Line, "inherited component '" + header.Name + "' is a " +
                                     existing.ClassName() + ", not a " + header.ClassName);
         BeginReading(existing);
@@ -285,7 +285,12 @@ void TFormReader::ReadValue(TPersistent& target, const TPropInfo& prop, int line
         break;
     case TPropKind::Method: {
         const std::string method = Expect(TFormTokenKind::Identifier, "method name expected").Text;
-        atLine(line, [&] { prop.SetMethod(target, *FRoot, method); });
+        atLine(line, [&] {
+            const std::any* published = FRoot->FindMethod(method);
+            if (!published)
+                throw Exception("Method " + method + " not found in " + FRoot->ClassName());
+            prop.SetMethod(target, *published, method);
+        });
         return;
     }
     case TPropKind::Class:
@@ -359,7 +364,7 @@ TComponent* ReadComponentFromText(std::string_view text, TComponent* owner) {
 void ReadRootFromText(std::string_view text, TComponent& root) {
     TFormReader reader(text);
     const TObjectHeader header = reader.ReadHeader();
-    if (AsciiUpperCase(header.ClassName) != AsciiUpperCase(root.ClassName()))
+    if (!AsciiEqualsNoCase(header.ClassName, root.ClassName()))
         failAt(header.Line, "the form is a " + header.ClassName + ", not a " + root.ClassName());
     reader.Read(root, header);
 }

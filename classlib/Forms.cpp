@@ -2,13 +2,9 @@
 
 #include "classlib/FormStream.h"
 #include "classlib/ScreenCentring.h"
-#include "classlib/StandardClasses.h"
 
-#include <QApplication>
-#include <QCloseEvent>
 #include <QFile>
 #include <QFontMetrics>
-#include <QMessageBox>
 
 namespace classlib {
 
@@ -30,7 +26,6 @@ const TEnumInfo& TEnumTraits<TPosition>::Info() {
 // ---- TForm
 
 TForm::TForm(TComponent* owner) : TWinControl(owner), PixelsPerInch(logicalDpiY()) {
-    RegisterStandardClasses();
     SetVisible(false);
     FFont.OnChange = TNotifyEvent([this](TObject*) { ApplyFont(); });
     ApplyFont();
@@ -103,6 +98,11 @@ void TForm::Loaded() {
         show();
 }
 
+void TForm::BeforeDestruction() {
+    SetState(TComponentStateFlag::Destroying, true);
+    DestroyComponents();
+}
+
 void TForm::ReadLayout(const std::string& resource) {
     QFile file(QString::fromStdString(resource));
     if (!file.open(QIODevice::ReadOnly))
@@ -124,14 +124,6 @@ void TForm::setVisible(bool visible) {
         PlaceOnScreen();
     }
     TWinControl::setVisible(visible);
-}
-
-void TForm::closeEvent(QCloseEvent* event) {
-    // Closing the main form ends the application even while other windows are open.
-    const auto* app = dynamic_cast<const TApplication*>(Owner());
-    if (app && app->MainForm() == this)
-        QCoreApplication::quit();
-    TWinControl::closeEvent(event);
 }
 
 void TForm::ApplyBorderStyle() {
@@ -180,52 +172,6 @@ void TForm::PlaceOnScreen() {
 bool TForm::IsFixedSize() const {
     return FBorderStyle != TFormBorderStyle::bsSizeable &&
            FBorderStyle != TFormBorderStyle::bsSizeToolWin;
-}
-
-// ---- TApplication
-
-TApplication::TApplication() : TComponent(nullptr) {}
-
-const TClassInfo& TApplication::StaticClass() {
-    static const TClassInfo info{"TApplication", &TComponent::StaticClass(), {}, {}};
-    return info;
-}
-
-void TApplication::Initialize() {
-    RegisterStandardClasses();
-}
-
-void TApplication::Run() {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        throw Exception("Application.Run needs a QApplication");
-    if (FMainForm) {
-        FMainForm->Show();
-        QApplication::exec();
-    }
-    DestroyComponents();
-}
-
-void TApplication::HandleException(const std::exception& e) {
-    if (OnException.Assigned()) {
-        OnException(this, e);
-        return;
-    }
-    auto* box =
-        new QMessageBox(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                        QString::fromUtf8(e.what()), QMessageBox::Ok, QApplication::activeWindow());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
-}
-
-void TApplication::FormCreated(TForm& form) {
-    if (!FMainForm)
-        FMainForm = &form;
-    form.AfterConstruction();
-}
-
-TApplication& Application() {
-    static TApplication application;
-    return application;
 }
 
 } // namespace classlib

@@ -1,13 +1,10 @@
 #pragma once
-// Forms (top-level windows read from a stored layout) and the application that owns them.
+// Forms: top-level windows read from a stored layout.
 
 #include "classlib/Colors.h"
 #include "classlib/Controls.h"
 #include "classlib/Font.h"
 
-#include <QPointer>
-
-#include <exception>
 #include <functional>
 #include <string>
 #include <utility>
@@ -29,6 +26,10 @@ enum class TPosition {
 
 // A top-level window. Its size is its client area's; Left and Top place its frame. The controls
 // read from its layout are owned by it. Hidden until shown.
+//
+// A form is destroyed by its owner or by Free, which destroy its components first, while the
+// derived form is still whole: a handler of the form that a component's worker is running
+// finishes before any of the form goes.
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* owner);
@@ -74,7 +75,7 @@ public:
 
 protected:
     // Reads this form's stored layout (a text form file in a Qt resource such as
-    // ":/forms/Main.dfm") into it, then fills the published fields. A derived constructor calls
+    // ":/forms/Main.form") into it, then fills the published fields. A derived constructor calls
     // it last, once its methods and fields are published. Raises Exception when the resource is
     // missing, the text is malformed, or a field's component is missing or of another class.
     void ReadLayout(const std::string& resource);
@@ -88,10 +89,10 @@ protected:
         });
     }
 
+    void BeforeDestruction() override;
     bool IsSizeStored() const override { return false; }
     bool IsVisibleStored() const override { return false; }
     void setVisible(bool visible) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ApplyBorderStyle();
@@ -108,46 +109,6 @@ private:
     bool FPlaced = false;
     std::vector<std::pair<std::string, std::function<void(TComponent*)>>> FFields;
 };
-
-using TExceptionEvent = TEvent<TObject*, const std::exception&>;
-
-// The application: owns the forms and runs the UI event loop of the QApplication that main
-// creates. All of it runs on the UI thread.
-class TApplication : public TComponent {
-public:
-    TApplication();
-
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassType() const override { return StaticClass(); }
-
-    // Registers the standard control classes for form files.
-    void Initialize();
-    // Constructs a form of class F owned by the application, sets ref, then raises its
-    // OnCreate. The first form created is the main form.
-    template <class F> void CreateForm(F*& ref) {
-        ref = new F(this);
-        FormCreated(*ref);
-    }
-    // Null once the main form is destroyed.
-    TForm* MainForm() const { return FMainForm; }
-    // Shows the main form and runs the event loop until the main form is closed, then destroys
-    // every form (while the QApplication still exists). Raises Exception without a QApplication.
-    void Run();
-
-    // Reports an exception that a handler let escape into the event loop: to OnException when
-    // assigned, else in a message box that does not block.
-    void HandleException(const std::exception& e);
-    TExceptionEvent OnException;
-
-private:
-    void FormCreated(TForm& form);
-
-    QPointer<TForm> FMainForm;
-};
-
-// The one application object. Forms it still owns when the program ends must be destroyed
-// before the QApplication is (Run does so).
-TApplication& Application();
 
 } // namespace classlib
 

@@ -16,9 +16,8 @@ TValue IntToIdentValue(int value, std::span<const TIdentMapEntry> map) {
 int IdentValueToInt(const TValue& value, std::span<const TIdentMapEntry> map,
                     const std::string& property) {
     if (const auto* ident = std::get_if<TIdent>(&value)) {
-        const std::string wanted = AsciiUpperCase(ident->Name);
         for (const TIdentMapEntry& entry : map)
-            if (AsciiUpperCase(entry.Name) == wanted)
+            if (AsciiEqualsNoCase(entry.Name, ident->Name))
                 return entry.Value;
         throw Exception("Invalid property value " + ident->Name + " for " + property);
     }

@@ -26,10 +26,9 @@ std::vector<const TPropInfo*> PublishedProps(const TClassInfo& info) {
 }
 
 const TPropInfo* FindPublishedProp(const TClassInfo& info, std::string_view name) {
-    const std::string wanted = AsciiUpperCase(name);
     for (const TClassInfo* c = &info; c; c = c->Parent)
         for (const TPropInfo& prop : c->Props)
-            if (AsciiUpperCase(prop.Name) == wanted)
+            if (AsciiEqualsNoCase(prop.Name, name))
                 return &prop;
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "classlib/StdCtrls.h"
 
+#include "classlib/Thread.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -30,11 +32,13 @@ const TClassInfo& TLabel::StaticClass() {
 }
 
 void TLabel::SetCaption(const std::string& value) {
-    if (value == FCaption)
-        return;
-    FCaption = value;
-    FLabel->setText(QString::fromStdString(value));
-    AdjustSize();
+    RunOnUiThread(this, [&] {
+        if (value == FCaption)
+            return;
+        FCaption = value;
+        FLabel->setText(QString::fromStdString(value));
+        AdjustSize();
+    });
 }
 
 void TLabel::SetAutoSize(bool value) {

@@ -20,7 +20,7 @@ public:
     static const TClassInfo& StaticClass();
     const TClassInfo& ClassType() const override { return StaticClass(); }
 
-    // Plain text. Default empty.
+    // Plain text. Default empty. May be written from any thread (see Controls.h).
     const std::string& Caption() const { return FCaption; }
     void SetCaption(const std::string& value);
     // While True, the label sizes itself to its text in its font. Default True.

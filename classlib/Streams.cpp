@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace classlib {
@@ -21,17 +22,17 @@ std::int64_t TStream::Size() {
 }
 
 void TStream::SetSize(std::int64_t) {
-    throw Exception("Stream size cannot be changed");
+    throw EStreamError("Stream size cannot be changed");
 }
 
 void TStream::ReadBuffer(void* buffer, std::int64_t count) {
     if (count != 0 && Read(buffer, count) != count)
-        throw Exception("Stream read error");
+        throw EStreamError("Stream read error");
 }
 
 void TStream::WriteBuffer(const void* buffer, std::int64_t count) {
     if (count != 0 && Write(buffer, count) != count)
-        throw Exception("Stream write error");
+        throw EStreamError("Stream write error");
 }
 
 std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
@@ -136,58 +137,81 @@ std::vector<std::uint8_t> TMemoryStream::Release() {
     return bytes;
 }
 
-TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : FFileName(fileName) {
-    const int flags = mode == TFileMode::OpenRead ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
-    FHandle = ::open(fileName.c_str(), flags | O_CLOEXEC, 0666);
-    if (FHandle < 0)
-        throw Exception(
-            (mode == TFileMode::OpenRead ? "Cannot open file \"" : "Cannot create file \"") +
-            fileName + "\". " + std::strerror(errno));
+namespace {
+
+std::string FileError(const char* what, const std::string& fileName, const std::string& reason) {
+    return std::string(what) + " file \"" + fileName + "\". " + reason;
 }
 
-TFileStream::~TFileStream() {
-    if (FHandle >= 0)
-        ::close(FHandle);
+const char* OpenFailure(TFileMode mode) {
+    return mode == TFileMode::OpenRead ? "Cannot open" : "Cannot create";
 }
+
+// Opens without blocking (a FIFO would wait for its other end), then keeps only a regular file.
+// Qt's file device cannot open so; it takes the handle over afterwards.
+int OpenRegularFile(const std::string& fileName, TFileMode mode) {
+    const char* what = OpenFailure(mode);
+    const int flags = mode == TFileMode::OpenRead ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
+    const int handle = ::open(fileName.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (handle < 0)
+        throw EStreamError(FileError(what, fileName, std::strerror(errno)));
+    struct stat status {};
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(handle);
+        throw EStreamError(FileError(what, fileName, "Not a regular file"));
+    }
+    return handle;
+}
+
+} // namespace
+
+TFileStream::TFileStream(const std::string& fileName, TFileMode mode)
+    : FFile(std::make_unique<QFile>()), FFileName(fileName) {
+    const int handle = OpenRegularFile(fileName, mode);
+    const QIODevice::OpenMode openMode =
+        (mode == TFileMode::OpenRead ? QIODevice::ReadOnly : QIODevice::WriteOnly) |
+        QIODevice::Unbuffered;
+    if (!FFile->open(handle, openMode, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        throw EStreamError(
+            FileError(OpenFailure(mode), fileName, FFile->errorString().toStdString()));
+    }
+}
+
+TFileStream::TFileStream(std::unique_ptr<QFile> file, std::string fileName)
+    : FFile(std::move(file)), FFileName(std::move(fileName)) {}
+
+TFileStream::~TFileStream() = default;
 
 std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
-    auto* bytes = static_cast<std::uint8_t*>(buffer);
-    std::int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(FHandle, bytes + done, static_cast<std::size_t>(count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw Exception("Cannot read file \"" + FFileName + "\". " + std::strerror(errno));
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
+    if (count <= 0)
+        return 0;
+    const qint64 n = FFile->read(static_cast<char*>(buffer), count);
+    if (n < 0)
+        throw EStreamError(FileError("Cannot read", FFileName, FFile->errorString().toStdString()));
+    return n;
 }
 
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
-    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-    std::int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(FHandle, bytes + done, static_cast<std::size_t>(count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return done;
+    // A short count tells the caller; WriteBuffer turns it into its error.
+    if (count <= 0 || !FFile->isWritable())
+        return 0;
+    return std::max<qint64>(0, FFile->write(static_cast<const char*>(buffer), count));
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-    const int whence = origin == TSeekOrigin::Beginning ? SEEK_SET
-                       : origin == TSeekOrigin::Current ? SEEK_CUR
-                                                        : SEEK_END;
-    const off_t position = ::lseek(FHandle, offset, whence);
-    if (position < 0)
-        throw Exception("Cannot seek in file \"" + FFileName + "\". " + std::strerror(errno));
+    const std::int64_t base = origin == TSeekOrigin::Beginning ? 0
+                              : origin == TSeekOrigin::Current ? FFile->pos()
+                                                               : FFile->size();
+    const std::int64_t position = base + offset;
+    if (position < 0 || !FFile->seek(position))
+        throw EStreamError(
+            FileError("Cannot seek in", FFileName, FFile->errorString().toStdString()));
     return position;
+}
+
+std::int64_t TFileStream::Size() {
+    return FFile->size();
 }
 
 bool TResourceModule::FindResource(const std::string& name) const {
@@ -199,24 +223,22 @@ const TResourceModule& HInstance() {
     return module;
 }
 
-TResourceStream::TResourceStream(const TResourceModule& module, const std::string& name) {
-    QFile file(QString::fromStdString(module.PathOf(name)));
-    if (!module.FindResource(name) || !file.open(QIODevice::ReadOnly))
-        throw Exception("Resource " + name + " not found");
-    const QByteArray bytes = file.readAll();
-    FData.Adopt(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+namespace {
+
+std::unique_ptr<QFile> OpenResource(const TResourceModule& module, const std::string& name) {
+    auto file = std::make_unique<QFile>(QString::fromStdString(module.PathOf(name)));
+    if (!module.FindResource(name) || !file->open(QIODevice::ReadOnly))
+        throw EStreamError("Resource " + name + " not found");
+    return file;
 }
 
-std::int64_t TResourceStream::Read(void* buffer, std::int64_t count) {
-    return FData.Read(buffer, count);
-}
+} // namespace
+
+TResourceStream::TResourceStream(const TResourceModule& module, const std::string& name)
+    : TFileStream(OpenResource(module, name), name) {}
 
 std::int64_t TResourceStream::Write(const void*, std::int64_t) {
-    throw Exception("Can't write to a read-only resource stream");
-}
-
-std::int64_t TResourceStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-    return FData.Seek(offset, origin);
+    throw EStreamError("Can't write to a read-only resource stream");
 }
 
 } // namespace classlib

@@ -4,9 +4,12 @@
 #include "classlib/Object.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+class QFile;
 
 namespace classlib {
 
@@ -24,7 +27,7 @@ public:
     virtual std::int64_t Size();
     virtual void SetSize(std::int64_t size);
 
-    // Move exactly count bytes or raise Exception ("Stream read error", "Stream write error").
+    // Move exactly count bytes or raise EStreamError ("Stream read error", "Stream write error").
     void ReadBuffer(void* buffer, std::int64_t count);
     void WriteBuffer(const void* buffer, std::int64_t count);
     // Copies count bytes from the source's position; a count of 0 copies the whole source from
@@ -63,8 +66,10 @@ private:
 
 enum class TFileMode { OpenRead, Create };
 
-// A file opened for reading only, or created (replacing any existing file) for writing.
-// Raises Exception naming the file when it cannot be opened.
+// A file opened for reading only, or created (replacing any existing file) for writing, read and
+// written through Qt's file device. Only a regular file opens: a directory, a FIFO or a device is
+// refused at once, without waiting for a writer or reading without end. Raises EStreamError
+// naming the file when it cannot be opened, read or positioned.
 class TFileStream : public TStream {
 public:
     TFileStream(const std::string& fileName, TFileMode mode);
@@ -72,9 +77,14 @@ public:
     std::int64_t Read(void* buffer, std::int64_t count) override;
     std::int64_t Write(const void* buffer, std::int64_t count) override;
     std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+    std::int64_t Size() override;
+
+protected:
+    // Over a file that is already open; TResourceStream opens its resource so.
+    TFileStream(std::unique_ptr<QFile> file, std::string fileName);
 
 private:
-    int FHandle = -1;
+    std::unique_ptr<QFile> FFile;
     std::string FFileName;
 };
 
@@ -92,16 +102,12 @@ private:
 };
 const TResourceModule& HInstance();
 
-// The bytes of a resource, read-only. Raises Exception when the resource is not found.
-class TResourceStream : public TStream {
+// The bytes of a resource, read-only and in place. Raises EStreamError when the resource is not
+// found.
+class TResourceStream : public TFileStream {
 public:
     TResourceStream(const TResourceModule& module, const std::string& name);
-    std::int64_t Read(void* buffer, std::int64_t count) override;
     std::int64_t Write(const void* buffer, std::int64_t count) override;
-    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
-
-private:
-    TMemoryStream FData;
 };
 
 } // namespace classlib

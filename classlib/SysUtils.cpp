@@ -1,5 +1,7 @@
 #include "classlib/SysUtils.h"
 
+#include <algorithm>
+#include <charconv>
 #include <limits>
 
 namespace classlib {
@@ -19,64 +21,58 @@ std::int32_t MulDiv(std::int32_t number, std::int32_t numerator, std::int32_t de
     return static_cast<std::int32_t>(result);
 }
 
-std::string AsciiUpperCase(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return result;
-}
-
 namespace {
 
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 } // namespace
 
-std::optional<std::int32_t> TryStrToInt(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    if (i < text.size() && text[i] == '$') {
-        ++i;
-        if (i == text.size())
-            return std::nullopt;
-        std::uint64_t value = 0;
-        for (; i < text.size(); ++i) {
-            const int digit = HexDigitValue(text[i]);
-            if (digit < 0)
-                return std::nullopt;
-            value = value * 16 + static_cast<std::uint64_t>(digit);
-            if (value > std::numeric_limits<std::uint32_t>::max())
-                return std::nullopt;
-        }
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i == text.size())
+std::string AsciiUpperCase(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), AsciiUpper);
+    return result;
+}
+
+bool AsciiEqualsNoCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+}
+
+bool AsciiStartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && AsciiEqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::optional<std::uint64_t> ParseDigits(std::string_view digits, int base) {
+    const char* last = digits.data() + digits.size();
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), last, value, base);
+    if (digits.empty() || error != std::errc() || end != last)
         return std::nullopt;
-    std::int64_t value = 0;
-    const std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
-                                        : std::numeric_limits<std::int32_t>::max();
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9')
+    return value;
+}
+
+std::optional<std::int32_t> TryStrToInt(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    text.remove_prefix(start);
+    if (text.front() == '$') {
+        // Up to 32 bits, taken as the signed integer with those bits.
+        const std::optional<std::uint64_t> bits = ParseDigits(text.substr(1), 16);
+        if (!bits || *bits > std::numeric_limits<std::uint32_t>::max())
             return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-        if (value > limit)
-            return std::nullopt;
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(*bits));
     }
+    const bool negative = text.front() == '-';
+    if (negative || text.front() == '+')
+        text.remove_prefix(1);
+    const std::optional<std::uint64_t> magnitude = ParseDigits(text, 10);
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+    if (!magnitude || *magnitude > limit)
+        return std::nullopt;
+    const auto value = static_cast<std::int64_t>(*magnitude);
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Basic services of the class library: the base exception, integer helpers and ASCII text helpers.
+// Basic services of the framework: the base exception and the failure kinds below it, integer
+// helpers and ASCII text helpers.
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +10,7 @@
 
 namespace classlib {
 
-// The base exception of the class library. Every failure the library reports is one of these,
+// The base exception of the framework. Every failure the framework reports is one of these,
 // carrying a fixed English message.
 class Exception : public std::runtime_error {
 public:
@@ -36,6 +37,15 @@ std::int32_t MulDiv(std::int32_t number, std::int32_t numerator, std::int32_t de
 
 // Upper-cases ASCII letters a to z only; every other byte stays as it is.
 std::string AsciiUpperCase(std::string_view text);
+// Whether the texts are equal when ASCII letters are compared without their case (as
+// AsciiUpperCase sees them).
+bool AsciiEqualsNoCase(std::string_view a, std::string_view b);
+// Whether the text begins with the prefix, ASCII letters compared without their case.
+bool AsciiStartsWithNoCase(std::string_view text, std::string_view prefix);
+
+// The unsigned number that a whole text of digits of the base (10 or 16, either case) gives;
+// nothing for an empty text, any other character (a sign included) or a value beyond 64 bits.
+std::optional<std::uint64_t> ParseDigits(std::string_view digits, int base);
 
 // Converts a whole text to a signed 32-bit integer. Leading blanks are allowed, then either an
 // optional sign and decimal digits, or '$' and hexadecimal digits (at most 32 bits, taken as the

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <stop_token>
+#include <utility>
 
 class QObject;
 
@@ -54,5 +55,15 @@ private:
     struct TState;
     std::unique_ptr<TState> FState;
 };
+
+// Runs the call at once on the UI thread; on any other thread hands it to the UI thread with
+// TThread::Synchronize and waits for it, or for it to be dropped as Synchronize says. A setter
+// that may be written from any thread runs its whole body this way.
+template <class F> void RunOnUiThread(QObject* context, F&& call) {
+    if (TThread::IsUiThread())
+        call();
+    else
+        TThread::Synchronize(context, std::forward<F>(call));
+}
 
 } // namespace classlib

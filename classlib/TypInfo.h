@@ -20,7 +20,6 @@
 namespace classlib {
 
 class TPersistent;
-class TComponent;
 
 enum class TPropKind { Integer, Boolean, String, Enumeration, Set, Strings, Class, Method };
 
@@ -61,10 +60,11 @@ struct TPropInfo {
     // Class kind: the nested persistent object itself, whose own properties are stored dotted.
     std::function<TPersistent*(TObject&)> GetObject;
 
-    // Method kind: the stored method name ("" when unassigned or bound in code), and binding by
-    // the name of a method that the root component publishes.
+    // Method kind: the stored method name ("" when unassigned or bound in code), and binding to
+    // a published method (the TEvent<...> the root component keeps under that name). Raises
+    // Exception when the method's signature is not the event's.
     std::function<std::string(const TObject&)> GetMethodName;
-    std::function<void(TObject&, const TComponent& root, const std::string& method)> SetMethod;
+    std::function<void(TObject&, const std::any& method, const std::string& methodName)> SetMethod;
 
     // Written when the value differs from the default; a property without one is always written.
     std::optional<TValue> Default;
@@ -210,10 +210,6 @@ template <class C, class T, class G> TPropInfo MakeObjectProp(std::string name, 
     return info;
 }
 
-// Finds a method that the root publishes, with the event's signature. Raises Exception when the
-// root has no such method or it has another signature.
-const std::any& FindRootMethod(const TComponent& root, const std::string& method);
-
 // An event property on an event field.
 template <class C, class... Args>
 TPropInfo MakeEventProp(std::string name, TEvent<Args...> C::*field) {
@@ -224,11 +220,11 @@ TPropInfo MakeEventProp(std::string name, TEvent<Args...> C::*field) {
         const auto& event = static_cast<const C&>(o).*field;
         return event.Assigned() ? event.MethodName() : std::string();
     };
-    info.SetMethod = [field, name](TObject& o, const TComponent& root, const std::string& method) {
-        const std::any& entry = FindRootMethod(root, method);
-        const auto* event = std::any_cast<TEvent<Args...>>(&entry);
+    info.SetMethod = [field, name](TObject& o, const std::any& method,
+                                   const std::string& methodName) {
+        const auto* event = std::any_cast<TEvent<Args...>>(&method);
         if (!event)
-            throw Exception("Method " + method + " does not match the type of " + name);
+            throw Exception("Method " + methodName + " does not match the type of " + name);
         static_cast<C&>(o).*field = *event;
     };
     return info;

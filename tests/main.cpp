@@ -1,4 +1,5 @@
 // The main of every test program: a QApplication on the main thread, then the tests.
+#include "classlib/Application.h"
 #include "classlib/Thread.h"
 #include "net/InternetLibrary.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // As a program's main does: form files may name the standard controls.
+    classlib::Application().Initialize();
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // Downloads of destroyed pictures may still be closing their connections.

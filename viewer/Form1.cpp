@@ -15,13 +15,7 @@ TForm1::TForm1(classlib::TComponent* owner) : TForm(owner) {
     PublishField("pel", pel);
     PublishField("Label1", Label1);
     PublishField("Label2", Label2);
-    ReadLayout(":/viewer/Form1.dfm");
-}
-
-TForm1::~TForm1() {
-    // The image's worker may be inside pelDownLoadProgress right now; destroying pel waits for
-    // that call and lets no further one start, while this window is still whole.
-    DestroyComponents();
+    ReadLayout(":/viewer/Form1.form");
 }
 
 const classlib::TClassInfo& TForm1::StaticClass() {

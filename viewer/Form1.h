@@ -13,12 +13,10 @@
 
 class TForm1 : public classlib::TForm {
 public:
-    // Reads the stored layout; the owner (the application) destroys the window. Raises
-    // classlib::Exception when the layout cannot be read.
+    // Reads the stored layout; the owner (the application) destroys the window, its controls
+    // first, so a running download stops before the handlers it calls lose their window.
+    // Raises classlib::Exception when the layout cannot be read.
     explicit TForm1(classlib::TComponent* owner);
-    // Destroys the controls first: a running download stops before the handlers it calls lose
-    // their window.
-    ~TForm1() override;
 
     static const classlib::TClassInfo& StaticClass();
     const classlib::TClassInfo& ClassType() const override { return StaticClass(); }

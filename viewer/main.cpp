@@ -6,7 +6,7 @@
 
 #include "Pelorin/DownloadLibrary.h"
 
-#include "classlib/Forms.h"
+#include "classlib/Application.h"
 #include "classlib/Thread.h"
 
 #include <QApplication>

@@ -7,6 +7,8 @@
 #include "classlib/TypInfo.h"
 #include "imaging/PictureService.h"
 
+#include "support/NotAFilePaths.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -201,6 +203,25 @@ TEST_F(WebPicture, LoadFromFileWithAMissingPathKeepsTheOldPictureButIsEmpty) {
     EXPECT_EQ(Saved(picture), FileBytes("baseline.jpg"));
     EXPECT_EQ(changes, 0);
 }
+
+class NotAFileLocation : public WebPicture,
+                         public testing::WithParamInterface<testsupport::TNotAFile> {};
+
+TEST_P(NotAFileLocation, LeavesThePictureEmptyWithItsBytesAndRaisesNoChange) {
+    const testsupport::TNotAFilePaths paths;
+    Load("baseline.jpg");
+    picture.SetURL("FILE://" + paths.Path(GetParam()));
+    EXPECT_TRUE(picture.Empty());
+    EXPECT_FALSE(picture.FThreadBusy);
+    EXPECT_EQ(Saved(picture), FileBytes("baseline.jpg"));
+    EXPECT_EQ(changes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NotAFileLocation,
+                         testing::Values(testsupport::TNotAFile::Directory,
+                                         testsupport::TNotAFile::Fifo,
+                                         testsupport::TNotAFile::ThroughAFile),
+                         testsupport::NotAFileName);
 
 TEST_F(WebPicture, LoadFromFileWithANonImageHoldsItsBytes) {
     Load("baseline.jpg");

@@ -1,5 +1,6 @@
 #include "classlib/ComCtrls.h"
 #include "classlib/GraphicControl.h"
+#include "classlib/StdCtrls.h"
 #include "classlib/Thread.h"
 
 #include "support/EventLoop.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProgressBar>
 #include <QThread>
 
@@ -15,6 +17,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -64,6 +68,61 @@ TEST(ProgressBarThreadTest, WritesFromAWorkerApplyOnTheUiThreadInOrderEachBefore
         expected.push_back(size);
     EXPECT_EQ(applied, expected);
 }
+
+// Every setter that may be written from any thread, as Controls.h lists them: written from a
+// worker, it waits for the UI thread, then the control shows the value.
+struct TAnyThreadSetter {
+    const char* Name;
+    std::function<void(TProgressBar&, TLabel&)> Write;
+    std::function<bool(const TProgressBar&, const TLabel&)> Shown;
+};
+
+void PrintTo(const TAnyThreadSetter& row, std::ostream* out) {
+    *out << row.Name;
+}
+
+class AnyThreadSetterTest : public ::testing::TestWithParam<TAnyThreadSetter> {};
+
+TEST_P(AnyThreadSetterTest, WriteFromAWorkerWaitsForTheUiThreadThenShows) {
+    TProgressBar bar(nullptr);
+    bar.SetMax(1000);
+    bar.SetPosition(500);
+    TLabel label(nullptr);
+    std::atomic<bool> returned = false;
+    TLambdaThread worker([&] {
+        GetParam().Write(bar, label);
+        returned = true;
+    });
+    // The UI thread runs no events yet, so the write cannot have been carried out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(returned.load()) << "the write did not wait for the UI thread";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return returned.load(); }));
+    worker.WaitFor();
+    EXPECT_TRUE(GetParam().Shown(bar, label));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setters, AnyThreadSetterTest,
+    ::testing::Values(
+        TAnyThreadSetter{"ProgressBarMin", [](TProgressBar& bar, TLabel&) { bar.SetMin(250); },
+                         [](const TProgressBar& bar, const TLabel&) {
+                             return bar.Bar()->value() * 3 == bar.Bar()->maximum();
+                         }},
+        TAnyThreadSetter{"ProgressBarMax", [](TProgressBar& bar, TLabel&) { bar.SetMax(2000); },
+                         [](const TProgressBar& bar, const TLabel&) {
+                             return bar.Bar()->value() * 4 == bar.Bar()->maximum();
+                         }},
+        TAnyThreadSetter{"ProgressBarPosition",
+                         [](TProgressBar& bar, TLabel&) { bar.SetPosition(1000); },
+                         [](const TProgressBar& bar, const TLabel&) {
+                             return bar.Bar()->value() == bar.Bar()->maximum();
+                         }},
+        TAnyThreadSetter{"LabelCaption",
+                         [](TProgressBar&, TLabel& label) { label.SetCaption("from a worker"); },
+                         [](const TProgressBar&, const TLabel& label) {
+                             return label.findChild<QLabel*>()->text() == "from a worker";
+                         }}),
+    [](const ::testing::TestParamInfo<TAnyThreadSetter>& row) { return row.param.Name; });
 
 TEST(ProgressBarThreadTest, DestroyingTheBarReleasesAWorkerWaitingToWrite) {
     auto* bar = new TProgressBar(nullptr);

@@ -1,5 +1,6 @@
 #include "classlib/Forms.h"
 
+#include "classlib/Application.h"
 #include "classlib/ComCtrls.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/FormStream.h"
@@ -22,7 +23,7 @@ using namespace classlib;
 
 namespace {
 
-constexpr const char* kLayout = ":/controls/form.dfm";
+constexpr const char* kLayout = ":/controls/form.form";
 
 // A window built from a stored layout, as an application's own forms are.
 class TTestForm : public TForm {
@@ -175,9 +176,9 @@ TEST_F(FormsTest, BrokenLayoutsAreRefusedWithAMessage) {
     EXPECT_THROW(
         {
             try {
-                TTestForm form(nullptr, ":/controls/missing.dfm");
+                TTestForm form(nullptr, ":/controls/missing.form");
             } catch (const Exception& e) {
-                EXPECT_STREQ(e.what(), "Form layout :/controls/missing.dfm not found");
+                EXPECT_STREQ(e.what(), "Form layout :/controls/missing.form not found");
                 throw;
             }
         },

@@ -1,6 +1,8 @@
 #include "classlib/Streams.h"
 #include "classlib/SysUtils.h"
 
+#include "support/NotAFilePaths.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -70,8 +72,42 @@ TEST(StreamsTest, FileStreamRoundTripAndMissingFile) {
     }
 }
 
+class NotAFileStream : public testing::TestWithParam<testsupport::TNotAFile> {};
+
+TEST_P(NotAFileStream, OpeningForReadingRaisesAStreamErrorAtOnce) {
+    const testsupport::TNotAFilePaths paths;
+    const std::string path = paths.Path(GetParam());
+    try {
+        TFileStream file(path, TFileMode::OpenRead);
+        FAIL() << "no exception";
+    } catch (const EStreamError& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("Cannot open file \"" + path + "\". "))
+            << e.what();
+    }
+    TMemoryStream stream;
+    EXPECT_THROW(stream.LoadFromFile(path), EStreamError);
+    EXPECT_EQ(stream.Size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NotAFileStream,
+                         testing::Values(testsupport::TNotAFile::Directory,
+                                         testsupport::TNotAFile::Fifo,
+                                         testsupport::TNotAFile::ThroughAFile),
+                         testsupport::NotAFileName);
+
+TEST(StreamsTest, ResourceStreamReadsInPlaceAndRefusesWrites) {
+    TResourceStream stream(HInstance(), "streams/text.txt");
+    EXPECT_EQ(stream.Size(), 32);
+    char buffer[8] = {};
+    stream.Seek(-8, TSeekOrigin::End);
+    EXPECT_EQ(stream.Read(buffer, 8), 8);
+    EXPECT_EQ(stream.Read(buffer, 8), 0);
+    EXPECT_EQ(std::string(buffer, 8), " image.\n");
+    EXPECT_THROW(stream.WriteBuffer("x", 1), EStreamError);
+}
+
 TEST(StreamsTest, ResourceStreamNeedsAnExistingResource) {
     EXPECT_FALSE(HInstance().FindResource("no such resource"));
     EXPECT_FALSE(HInstance().FindResource(""));
-    EXPECT_THROW(TResourceStream(HInstance(), "no such resource"), Exception);
+    EXPECT_THROW(TResourceStream(HInstance(), "no such resource"), EStreamError);
 }

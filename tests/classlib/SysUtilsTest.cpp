@@ -62,3 +62,15 @@ TEST(TryStrToIntTest, FollowsTheConversionRule) {
 TEST(AsciiUpperCaseTest, ChangesOnlyAsciiLetters) {
     EXPECT_EQ(classlib::AsciiUpperCase("res://Logo \xc3\xa9"), "RES://LOGO \xc3\xa9");
 }
+
+TEST(AsciiNoCaseTest, ComparesAsciiLettersWithoutTheirCaseAndEverythingElseExactly) {
+    using classlib::AsciiEqualsNoCase;
+    using classlib::AsciiStartsWithNoCase;
+    EXPECT_TRUE(AsciiEqualsNoCase("Button1Click", "BUTTON1click"));
+    EXPECT_FALSE(AsciiEqualsNoCase("\xc3\xa9", "\xc3\x89")) << "only ASCII letters fold";
+    EXPECT_FALSE(AsciiEqualsNoCase("ab", "abc"));
+    EXPECT_FALSE(AsciiEqualsNoCase("[", "{")) << "no folding by bit pattern";
+    EXPECT_TRUE(AsciiStartsWithNoCase("file://x", "FILE://"));
+    EXPECT_FALSE(AsciiStartsWithNoCase("FILE:/", "FILE://"));
+    EXPECT_FALSE(AsciiStartsWithNoCase(" FILE://x", "FILE://"));
+}

@@ -93,7 +93,7 @@ public:
                 bar.SetMax(total);
             });
         if (kind == Window) {
-            FWindow = std::make_unique<TForm1>(nullptr);
+            FWindow.reset(new TForm1(nullptr));
             // Not shown: painting would bring in Qt's own thread pool, whose hand-overs the
             // thread sanitizer cannot see.
             FWindow->AfterConstruction();
@@ -125,7 +125,11 @@ public:
 
 private:
     std::string FUrl;
-    std::unique_ptr<TForm1> FWindow;
+    // A form goes as its owner would destroy it: its controls first.
+    struct TFree {
+        void operator()(TComponent* component) const { component->Free(); }
+    };
+    std::unique_ptr<TForm1, TFree> FWindow;
     std::unique_ptr<TPelorin> FControl;
     std::unique_ptr<TWebPicture> FPicture;
 };

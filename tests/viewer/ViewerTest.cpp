@@ -8,6 +8,7 @@
 #include "support/JpegBody.h"
 #include "support/RawHttpServer.h"
 
+#include "classlib/Application.h"
 #include "classlib/Thread.h"
 
 #include "support/EventLoop.h"

@@ -5,6 +5,8 @@
 #include "viewer/Form1.h"
 #include "viewer/ImageHost.h"
 
+#include "classlib/Application.h"
+
 #include "support/JpegBody.h"
 
 #include "support/EventLoop.h"

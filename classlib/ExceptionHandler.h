@@ -1,0 +1,20 @@
+#pragma once
+// Where an exception goes that a user's handler let escape into the UI event loop. Controls
+// report such exceptions here instead of letting them through Qt; an application installs its
+// own handling.
+
+#include <exception>
+#include <functional>
+
+namespace classlib {
+
+using TExceptionHandler = std::function<void(const std::exception&)>;
+
+// Replaces the handler; an empty one restores the default, ShowException.
+void SetExceptionHandler(TExceptionHandler handler);
+// Passes the exception to the handler. UI thread.
+void ReportException(const std::exception& e);
+// Shows the exception's message in a message box that does not block. UI thread.
+void ShowException(const std::exception& e);
+
+} // namespace classlib
