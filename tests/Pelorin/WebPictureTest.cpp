@@ -217,10 +217,7 @@ TEST_P(NotAFileLocation, LeavesThePictureEmptyWithItsBytesAndRaisesNoChange) {
     EXPECT_EQ(changes, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NotAFileLocation,
-                         testing::Values(testsupport::TNotAFile::Directory,
-                                         testsupport::TNotAFile::Fifo,
-                                         testsupport::TNotAFile::ThroughAFile),
+INSTANTIATE_TEST_SUITE_P(Table, NotAFileLocation, testing::ValuesIn(testsupport::kNotAFiles),
                          testsupport::NotAFileName);
 
 TEST_F(WebPicture, LoadFromFileWithANonImageHoldsItsBytes) {

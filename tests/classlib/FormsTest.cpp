@@ -172,6 +172,17 @@ TEST_F(FormsTest, RunEndsWhenTheMainFormClosesAndDestroysTheForms) {
     EXPECT_EQ(Application().MainForm(), nullptr);
 }
 
+TEST_F(FormsTest, AnExceptionThatAHandlerLetsEscapeGoesToOnException) {
+    std::string reported;
+    Application().OnException =
+        TExceptionEvent([&](TObject*, const std::exception& e) { reported = e.what(); });
+    TButton button(nullptr);
+    button.OnClick = TNotifyEvent([](TObject*) { throw Exception("handler failed"); });
+    button.findChild<QPushButton*>()->click();
+    Application().OnException = {};
+    EXPECT_EQ(reported, "handler failed");
+}
+
 TEST_F(FormsTest, BrokenLayoutsAreRefusedWithAMessage) {
     EXPECT_THROW(
         {

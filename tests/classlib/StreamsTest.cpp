@@ -89,10 +89,7 @@ TEST_P(NotAFileStream, OpeningForReadingRaisesAStreamErrorAtOnce) {
     EXPECT_EQ(stream.Size(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NotAFileStream,
-                         testing::Values(testsupport::TNotAFile::Directory,
-                                         testsupport::TNotAFile::Fifo,
-                                         testsupport::TNotAFile::ThroughAFile),
+INSTANTIATE_TEST_SUITE_P(Table, NotAFileStream, testing::ValuesIn(testsupport::kNotAFiles),
                          testsupport::NotAFileName);
 
 TEST(StreamsTest, ResourceStreamReadsInPlaceAndRefusesWrites) {

@@ -13,6 +13,8 @@
 namespace testsupport {
 
 enum class TNotAFile { Directory, Fifo, ThroughAFile };
+inline constexpr TNotAFile kNotAFiles[] = {TNotAFile::Directory, TNotAFile::Fifo,
+                                           TNotAFile::ThroughAFile};
 
 inline std::string NotAFileName(const testing::TestParamInfo<TNotAFile>& row) {
     switch (row.param) {
