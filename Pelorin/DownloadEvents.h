@@ -12,3 +12,5 @@ using TDownloadCompleteEvent = classlib::TEvent<classlib::TObject*>;
 using TDownloadCancelEvent = classlib::TEvent<classlib::TObject*, bool&>;
 // dwSize: the bytes received so far; dwTotSize: the total the server announced.
 using TDownloadProgressEvent = classlib::TEvent<classlib::TObject*, std::uint32_t, std::uint32_t>;
+// Busy: the picture's FThreadBusy as it has just been set.
+using TThreadBusyEvent = classlib::TEvent<classlib::TObject*, bool>;

@@ -101,7 +101,11 @@ void TWebPicture::DownloadImage(TDownloadLink& link) {
             // Nothing may leave the worker; the error has been handed over as far as it goes.
         }
     }
-    link.Access([](TWebPicture& picture) { picture.FThreadBusy = false; });
+    link.Access([&](TWebPicture& picture) {
+        picture.FThreadBusy = false;
+        if (!link.Detached())
+            picture.DoThreadBusyChange();
+    });
 }
 
 void TWebPicture::DoDownloadError(const std::string& err) {
@@ -117,4 +121,9 @@ void TWebPicture::DoDownloadProgress(std::uint32_t dwSize, std::uint32_t dwTotSi
 void TWebPicture::DoDownloadCancel(bool& Cancel) {
     if (OnDownLoadCancel.Assigned())
         OnDownLoadCancel(this, Cancel);
+}
+
+void TWebPicture::DoThreadBusyChange() {
+    if (OnThreadBusyChange.Assigned())
+        OnThreadBusyChange(this, FThreadBusy);
 }

@@ -30,9 +30,11 @@ void TWebPicture::SetURL(const std::string& Value) {
     // A fresh link per download: a finished worker may still hold the previous one.
     FDownload = std::make_shared<TDownloadLink>(*this);
     try {
+        DoThreadBusyChange();
         new TDownLoadThread(this, FDownload);
     } catch (...) {
         FThreadBusy = false;
+        DoThreadBusyChange();
         throw;
     }
 }

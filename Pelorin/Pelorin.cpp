@@ -1,12 +1,14 @@
 #include "Pelorin/Pelorin.h"
 
 #include "Pelorin/Placement.h"
+#include "Pelorin/QueuedCalls.h"
 
 #include "classlib/TypInfo.h"
 
 using classlib::TObject;
 
-TPelorin::TPelorin(classlib::TComponent* owner) : TGraphicControl(owner) {
+TPelorin::TPelorin(classlib::TComponent* owner)
+    : TGraphicControl(owner), FSignals(std::make_unique<TQueuedCalls>(*this)) {
     FWebPicture = new TWebPicture;
     FWebPicture->OnChange = classlib::TNotifyEvent(this, &TPelorin::PictureChanged);
     SetWidth(100);
@@ -17,9 +19,11 @@ TPelorin::TPelorin(classlib::TComponent* owner) : TGraphicControl(owner) {
         TDownloadProgressEvent(this, &TPelorin::PictureDownLoadProgress);
     FWebPicture->OnDownLoadComplete =
         TDownloadCompleteEvent(this, &TPelorin::PictureDownLoadComplete);
+    FWebPicture->OnThreadBusyChange = TThreadBusyEvent(this, &TPelorin::PictureThreadBusyChange);
 }
 
 TPelorin::~TPelorin() {
+    // Once the picture is gone its worker raises nothing more, so nothing is queued below.
     delete FWebPicture;
 }
 
@@ -56,12 +60,33 @@ void TPelorin::SetPicturePosition(TPicturePosition value) {
         return;
     FPicturePosition = value;
     Invalidate();
+    Emit([this, value] { emit picturePositionChanged(value); });
+}
+
+QSize TPelorin::sizeHint() const {
+    return FPictureSize.isEmpty() ? TGraphicControl::sizeHint() : FPictureSize;
+}
+
+void TPelorin::load(const QString& location) {
+    if (location != FLocation) {
+        FLocation = location;
+        Emit([this, location] { emit locationChanged(location); });
+    }
+    Guarded([&] { FWebPicture->SetURL(location.toStdString()); });
+    // A file that cannot be shown empties the picture without a change event.
+    Emit([this] { UpdatePictureSize(); });
+}
+
+void TPelorin::cancelDownload() {
+    if (FWebPicture->FThreadBusy)
+        FCancelRequested = true;
 }
 
 void TPelorin::Loaded() {
     TGraphicControl::Loaded();
     FWebPicture->FLogPixX = Canvas()->PixelsPerInchX();
     FWebPicture->FLogPixY = Canvas()->PixelsPerInchY();
+    Emit([this] { UpdatePictureSize(); });
 }
 
 void TPelorin::Paint() {
@@ -78,11 +103,45 @@ void TPelorin::Paint() {
     }
 }
 
+void TPelorin::Emit(std::function<void()> emission, bool wake) {
+    FSignals->Post([emission = std::move(emission)] { Guarded(emission); }, wake);
+}
+
+void TPelorin::UpdatePictureSize() {
+    const QSize size =
+        FWebPicture->Empty() ? QSize(0, 0) : QSize(FWebPicture->Width(), FWebPicture->Height());
+    if (size == FPictureSize)
+        return;
+    FPictureSize = size;
+    updateGeometry();
+    emit pictureSizeChanged(size);
+}
+
+void TPelorin::UpdateDownloading() {
+    // The flag as it is now, not as it was when the change was queued: a download that ended on
+    // the worker may already have been followed by the next one, started on this thread.
+    const bool busy = FWebPicture->FThreadBusy;
+    if (busy == FDownloading)
+        return;
+    FDownloading = busy;
+    emit downloadingChanged(busy);
+}
+
+// The handlers below run on the thread the picture raises its event on. Each queues its signal
+// before it calls the control's event, so that a handler's exception cannot swallow the signal.
+// The signal that ends a download waits for the end of the download (downloadingChanged) to
+// wake the control's thread: its receivers then find the picture idle.
+
 void TPelorin::PictureChanged(TObject*) {
     Invalidate();
+    Emit([this] {
+        UpdatePictureSize();
+        emit pictureChanged();
+    });
 }
 
 void TPelorin::PictureDownLoadError(TObject*, const std::string& err) {
+    Emit([this, message = QString::fromStdString(err)] { emit downloadFailed(message); }, false);
     if (OnDownLoadError.Assigned())
         OnDownLoadError(this, err);
 }
@@ -90,14 +149,27 @@ void TPelorin::PictureDownLoadError(TObject*, const std::string& err) {
 void TPelorin::PictureDownLoadCancel(TObject*, bool& Cancel) {
     if (OnDownLoadCancel.Assigned())
         OnDownLoadCancel(this, Cancel);
+    if (FCancelRequested)
+        Cancel = true;
+    // Cancel ends the download right after this event, so this is its only cancel signal.
+    if (Cancel)
+        Emit([this] { emit downloadCancelled(); }, false);
 }
 
 void TPelorin::PictureDownLoadProgress(TObject*, std::uint32_t dwSize, std::uint32_t dwTotSize) {
+    Emit([this, dwSize, dwTotSize] { emit downloadProgress(dwSize, dwTotSize); });
     if (OnDownLoadProgress.Assigned())
         OnDownLoadProgress(this, dwSize, dwTotSize);
 }
 
 void TPelorin::PictureDownLoadComplete(TObject*) {
+    Emit([this] { emit downloadFinished(); }, false);
     if (OnDownLoadComplete.Assigned())
         OnDownLoadComplete(this);
+}
+
+void TPelorin::PictureThreadBusyChange(TObject*, bool busy) {
+    if (busy)
+        FCancelRequested = false; // a request for an earlier download does not carry over
+    Emit([this] { UpdateDownloading(); });
 }

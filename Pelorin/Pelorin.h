@@ -1,11 +1,19 @@
 #pragma once
 // TPelorin: a windowless image control that owns one TWebPicture and paints it in one of seven
-// placements. It is an ordinary QWidget too, usable in any Qt application:
+// placements. It is an ordinary QWidget too, usable in any Qt application and in .ui files:
 //
-//   auto* image = new TPelorin(nullptr);
-//   image->setParent(window);
+//   auto* image = new TPelorin(window);
 //   image->SetPicturePosition(TPicturePosition::bpCenter);
-//   image->WebPicture()->SetURL("FILE:///tmp/map.jpg");
+//   QObject::connect(image, &TPelorin::downloadProgress, bar, [bar](qint64 got, qint64 total) {
+//       bar->setMaximum(int(total));
+//       bar->setValue(int(got));
+//   });
+//   image->load("http://host/map.jpg");
+//
+// Two faces report a download. The Qt signals below are emitted on the thread the control lives
+// on (the UI thread), queued from the download's worker, which never waits for them. The download
+// events (OnDownLoadProgress and the others) are called on the worker itself, with the control as
+// Sender, for code that must act before the next chunk is read.
 
 #include "Pelorin/DownloadEvents.h"
 #include "Pelorin/PicturePosition.h"
@@ -13,15 +21,44 @@
 
 #include "classlib/GraphicControl.h"
 
+#include <QSize>
+#include <QString>
+
+#include <atomic>
+#include <concepts>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
+class TQueuedCalls;
+
 class TPelorin : public classlib::TGraphicControl {
+    Q_OBJECT
+    // Where the picture goes. Default bpTopLeft.
+    Q_PROPERTY(PelorinPlacement::TPicturePosition picturePosition READ PicturePosition WRITE
+                   SetPicturePosition NOTIFY picturePositionChanged)
+    // The location last given to load (or written here); empty at first.
+    Q_PROPERTY(QString location READ location WRITE load NOTIFY locationChanged)
+    // Whether a download of the picture runs, as the signals have told it so far.
+    Q_PROPERTY(bool downloading READ downloading NOTIFY downloadingChanged)
+    // The picture's size as the control draws it, in device-independent pixels; 0 x 0 when empty.
+    Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY pictureSizeChanged)
+
 public:
     // A new control is 100 x 100 pixels, places its picture at the top left and owns an empty
     // picture whose change and download events it handles itself.
     explicit TPelorin(classlib::TComponent* owner);
-    // Frees the picture first (which cancels and detaches its running download).
+    // How uic and Designer create it: a control shown in a plain Qt widget, which destroys it.
+    template <class TParent>
+    requires(
+        std::convertible_to<TParent*, QWidget*> &&
+        !std::convertible_to<TParent*, classlib::TComponent*>) explicit TPelorin(TParent* parent)
+        : TPelorin(static_cast<classlib::TComponent*>(nullptr)) {
+        setParent(parent);
+    }
+    // Frees the picture first (which cancels and detaches its running download). Signals still
+    // queued are dropped.
     ~TPelorin() override;
 
     static const classlib::TClassInfo& StaticClass();
@@ -36,6 +73,12 @@ public:
     TPicturePosition PicturePosition() const { return FPicturePosition; }
     void SetPicturePosition(TPicturePosition value);
 
+    QString location() const { return FLocation; }
+    bool downloading() const { return FDownloading; }
+    QSize pictureSize() const { return FPictureSize; }
+    // The picture's size when the control holds one, as QLabel does for its pixmap.
+    QSize sizeHint() const override;
+
     // The picture's download events, raised again with this control as Sender, on the thread
     // the picture raises them on (the download's worker thread). Assign them on the UI thread
     // while no download runs (FThreadBusy False): the worker reads them without a lock.
@@ -43,6 +86,37 @@ public:
     TDownloadCompleteEvent OnDownLoadComplete;
     TDownloadCancelEvent OnDownLoadCancel;
     TDownloadProgressEvent OnDownLoadProgress;
+
+public Q_SLOTS:
+    // Gives the picture a location, exactly as its SetURL does: "RES://name" and "FILE://path"
+    // load at once, anything else starts an http download unless one runs already (then it is
+    // dropped). A resource that cannot be decoded is reported as an exception in code Qt calls.
+    void load(const QString& location);
+    // Stops the running download at the next point between two reads, as a handler of
+    // OnDownLoadCancel that sets Cancel would; nothing is loaded. Does nothing when idle.
+    void cancelDownload();
+
+Q_SIGNALS:
+    // Every signal comes on the control's thread, in the order of the events behind it. A
+    // download ends with exactly one of downloadFinished, downloadFailed and downloadCancelled,
+    // followed by downloadingChanged(false): load the next location from there.
+
+    // The picture's image has changed (a download, a file or resource location, SetWebPicture).
+    void pictureChanged();
+    // Bytes received so far and the total the server announced: once with 0 before the first
+    // read, then after every read.
+    void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    // The download ended without a picture; the message says why.
+    void downloadFailed(const QString& message);
+    // The downloaded picture is now the control's (after pictureChanged).
+    void downloadFinished();
+    // The download was cancelled (by cancelDownload or a handler of OnDownLoadCancel); the
+    // picture is unchanged.
+    void downloadCancelled();
+    void downloadingChanged(bool downloading);
+    void locationChanged(const QString& location);
+    void picturePositionChanged(PelorinPlacement::TPicturePosition position);
+    void pictureSizeChanged(const QSize& size);
 
 protected:
     // After a form has been read: the picture adopts this control's pixels per inch.
@@ -56,7 +130,23 @@ private:
     void PictureDownLoadProgress(classlib::TObject* Sender, std::uint32_t dwSize,
                                  std::uint32_t dwTotSize);
     void PictureDownLoadComplete(classlib::TObject* Sender);
+    void PictureThreadBusyChange(classlib::TObject* Sender, bool busy);
+
+    // Hands an emission to the control's thread (see TQueuedCalls::Post); an exception of a
+    // receiver goes where exceptions in code Qt calls go.
+    void Emit(std::function<void()> emission, bool wake = true);
+    // On the control's thread: take the picture's current state and signal what changed.
+    void UpdatePictureSize();
+    void UpdateDownloading();
 
     TWebPicture* FWebPicture;
     TPicturePosition FPicturePosition = TPicturePosition::bpTopLeft;
+
+    std::unique_ptr<TQueuedCalls> FSignals;
+    // Set by cancelDownload, read by the worker between reads; cleared when a download starts.
+    std::atomic<bool> FCancelRequested{false};
+    // Read and written on the control's thread only.
+    QString FLocation;
+    bool FDownloading = false;
+    QSize FPictureSize{0, 0};
 };

@@ -3,7 +3,15 @@
 
 #include "classlib/TypInfo.h"
 
+#include <QObject>
+
 #include <cstdint>
+
+// The enumeration lives in a namespace of its own so that Qt's meta-object system knows its
+// values by name (the control's property, Designer, .ui files); everywhere else it is simply
+// TPicturePosition.
+namespace PelorinPlacement {
+Q_NAMESPACE
 
 enum class TPicturePosition : std::uint8_t {
     bpTopLeft,
@@ -14,5 +22,10 @@ enum class TPicturePosition : std::uint8_t {
     bpTiled,
     bpStretched,
 };
+Q_ENUM_NS(TPicturePosition)
+
+} // namespace PelorinPlacement
+
+using PelorinPlacement::TPicturePosition;
 
 template <> struct classlib::TEnumTraits<TPicturePosition> { static const TEnumInfo& Info(); };

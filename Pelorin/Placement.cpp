@@ -1,13 +1,20 @@
 #include "Pelorin/Placement.h"
 
+#include <QMetaEnum>
+
 #include <algorithm>
 
 using classlib::TRect;
 
+// Form files name the values as Qt's meta-object system knows them.
 const classlib::TEnumInfo& classlib::TEnumTraits<TPicturePosition>::Info() {
-    static const TEnumInfo info{"TPicturePosition",
-                                {"bpTopLeft", "bpTopRight", "bpBottomLeft", "bpBottomRight",
-                                 "bpCenter", "bpTiled", "bpStretched"}};
+    static const TEnumInfo info = [] {
+        const QMetaEnum values = QMetaEnum::fromType<TPicturePosition>();
+        TEnumInfo result{values.enumName(), {}};
+        for (int i = 0; i < values.keyCount(); ++i)
+            result.Names.emplace_back(values.key(i));
+        return result;
+    }();
     return info;
 }
 

@@ -73,6 +73,10 @@ public:
     std::int32_t FLogPixY = 96;
     // True from the start of an http download until its worker has finished. Read-only for users.
     std::atomic<bool> FThreadBusy{false};
+    // Raised after FThreadBusy has changed: on the UI thread when a download has been accepted,
+    // before its worker starts, and on the worker as the download's very last step (not once the
+    // picture is being destroyed). Not stored in forms; the image control uses it.
+    TThreadBusyEvent OnThreadBusyChange;
 
     // Fetches the picture's URL into it on the calling (worker) thread, reaching the picture only
     // through the link, and always ends by clearing FThreadBusy while the picture is attached.
@@ -80,6 +84,7 @@ public:
     void DoDownloadError(const std::string& err);
     void DoDownloadProgress(std::uint32_t dwSize, std::uint32_t dwTotSize);
     void DoDownloadCancel(bool& Cancel);
+    void DoThreadBusyChange();
 
     // The hand-over of a finished download: decode outside any lock with DecodePicture, then
     // install bytes and decoded picture here in one step. Raises OnChange afterwards.

@@ -1,0 +1,39 @@
+#pragma once
+// Calls handed from any thread to the thread of one QObject and run there in the order they were
+// handed over, without the caller ever waiting: how the image control emits its signals.
+//
+// Qt's event queue locks in ways race detectors cannot see, so the queued event carries nothing
+// but a wake-up; the calls themselves are handed over through a mutex.
+
+#include <QObject>
+
+#include <deque>
+#include <functional>
+#include <mutex>
+
+class TQueuedCalls {
+public:
+    // The calls run on the thread the context lives on; a wake-up queued for a context that is
+    // destroyed meanwhile is dropped by Qt, and so are the calls still pending. The context owns
+    // this object (or outlives it).
+    explicit TQueuedCalls(QObject& context) : FContext(context) {}
+    TQueuedCalls(const TQueuedCalls&) = delete;
+    TQueuedCalls& operator=(const TQueuedCalls&) = delete;
+
+    // On the context's thread: runs every call handed over before, then this one, at once.
+    // Elsewhere: appends it and, when wake is set, makes sure the context's thread soon runs it
+    // and every call before it. A call appended without wake waits for the next call that wakes.
+    void Post(std::function<void()> call, bool wake = true);
+
+private:
+    // Runs the calls that may run, oldest first, on the context's thread. A call may destroy the
+    // context, and with it this object: then the rest are dropped.
+    void RunReady();
+
+    QObject& FContext;
+    std::mutex FMutex;
+    // Guarded by FMutex: the calls handed over, of which the first FReady may run.
+    std::deque<std::function<void()>> FPending;
+    std::size_t FReady = 0;
+    bool FWakeQueued = false;
+};
