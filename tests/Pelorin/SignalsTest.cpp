@@ -79,7 +79,7 @@ struct TSignalCase {
     std::string body{};
     std::string url{}; // empty: the server's
     int cancelAt = 0;  // the control's OnDownLoadCancel sets Cancel at this call
-    std::vector<std::string> signals{};
+    std::vector<std::string> expected{};
 };
 
 class SignalCases : public testing::TestWithParam<TSignalCase> {};
@@ -99,8 +99,11 @@ TEST_P(SignalCases, ComeOnTheUiThreadInTheOrderOfTheEvents) {
     ASSERT_TRUE(log.WaitForIdle());
 
     std::vector<std::string> expected{"location " + url, "downloading"};
-    for (std::string entry : c.signals)
-        expected.push_back(entry == "failed {url}" ? "failed Cannot open URL " + url : entry);
+    for (std::string entry : c.expected) {
+        if (const auto at = entry.find("{url}"); at != std::string::npos)
+            entry.replace(at, 5, url);
+        expected.push_back(entry);
+    }
     expected.push_back("idle");
     EXPECT_EQ(log.Entries, expected);
     EXPECT_FALSE(log.OffUiThread);
@@ -112,33 +115,33 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TSignalCase{.name = "Success",
                                 .head = ImageHead("image/jpeg", "10000"),
                                 .body = JpegBody(10000),
-                                .signals = {"progress 0 10000", "progress 4096 10000",
-                                            "progress 8192 10000", "progress 10000 10000",
-                                            "size 8x8", "changed", "finished"}},
+                                .expected = {"progress 0 10000", "progress 4096 10000",
+                                             "progress 8192 10000", "progress 10000 10000",
+                                             "size 8x8", "changed", "finished"}},
                     TSignalCase{.name = "Unreachable",
                                 .url = "http://127.0.0.1:1/x.jpg",
-                                .signals = {"failed Cannot open http connection"}},
+                                .expected = {"failed Cannot open http connection"}},
                     TSignalCase{.name = "NotFound",
                                 .head = Head("HTTP/1.1 404 Not Found", {"Content-Length: 0"}),
-                                .signals = {"failed {url}"}},
+                                .expected = {"failed Cannot open URL {url}"}},
                     TSignalCase{.name = "NotAnImage",
                                 .head = ImageHead("text/html", "4"),
                                 .body = "<p/>",
-                                .signals = {"failed Resource is not of image type : {url}"}},
+                                .expected = {"failed Resource is not of image type : {url}"}},
                     TSignalCase{.name = "SizeZero",
                                 .head = ImageHead("image/jpeg", "0"),
-                                .signals = {"failed Image size is 0"}},
+                                .expected = {"failed Image size is 0"}},
                     TSignalCase{.name = "Undecodable",
                                 .head = ImageHead("image/jpeg", "3000"),
                                 .body = std::string(3000, 'x'),
-                                .signals = {"progress 0 3000", "progress 3000 3000",
-                                            "failed Could not load image. Invalid format"}},
+                                .expected = {"progress 0 3000", "progress 3000 3000",
+                                             "failed Could not load image. Invalid format"}},
                     TSignalCase{.name = "CancelledByTheEvent",
                                 .head = ImageHead("image/jpeg", "10000"),
                                 .body = JpegBody(10000),
                                 .cancelAt = 2,
-                                .signals = {"progress 0 10000", "progress 4096 10000",
-                                            "progress 8192 10000", "cancelled"}}),
+                                .expected = {"progress 0 10000", "progress 4096 10000",
+                                             "progress 8192 10000", "cancelled"}}),
     [](const testing::TestParamInfo<TSignalCase>& row) { return std::string(row.param.name); });
 
 // The worker never waits for the UI thread, so the server holds the body back until the cancel
@@ -215,8 +218,9 @@ TEST(PelorinSignals, DestroyingTheControlOrAReceiverWithSignalsQueuedIsSafe) {
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_EQ(received, 0);
-        if (control)
+        if (control) {
             ASSERT_TRUE(ProcessEventsUntil([&] { return !control->downloading(); }));
+        }
     }
 }
 
