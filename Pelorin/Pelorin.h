@@ -37,9 +37,9 @@ class TPelorin : public classlib::TGraphicControl {
     Q_OBJECT
     // Where the picture goes. Default bpTopLeft.
     Q_PROPERTY(PelorinPlacement::TPicturePosition picturePosition READ PicturePosition WRITE
-                   SetPicturePosition NOTIFY picturePositionChanged)
+                   setPicturePosition NOTIFY picturePositionChanged)
     // The location last given to load (or written here); empty at first.
-    Q_PROPERTY(QString location READ location WRITE load NOTIFY locationChanged)
+    Q_PROPERTY(QString location READ location WRITE setLocation NOTIFY locationChanged)
     // Whether a download of the picture runs, as the signals have told it so far.
     Q_PROPERTY(bool downloading READ downloading NOTIFY downloadingChanged)
     // The picture's size as the control draws it, in device-independent pixels; 0 x 0 when empty.
@@ -72,6 +72,10 @@ public:
     // Default bpTopLeft.
     TPicturePosition PicturePosition() const { return FPicturePosition; }
     void SetPicturePosition(TPicturePosition value);
+
+    // The properties' setters under the names uic calls.
+    void setPicturePosition(TPicturePosition value) { SetPicturePosition(value); }
+    void setLocation(const QString& value) { load(value); }
 
     QString location() const { return FLocation; }
     bool downloading() const { return FDownloading; }
