@@ -72,9 +72,12 @@ void TPelorin::load(const QString& location) {
         FLocation = location;
         Emit([this, location] { emit locationChanged(location); });
     }
-    Guarded([&] { FWebPicture->SetURL(location.toStdString()); });
-    // A file that cannot be shown empties the picture without a change event.
-    Emit([this] { UpdatePictureSize(); });
+    Guarded([&] {
+        FWebPicture->SetURL(location.toStdString());
+        // A file that cannot be shown empties the picture without a change event. Emitted
+        // directly: a download started just now must not have its signals run inside this call.
+        UpdatePictureSize();
+    });
 }
 
 void TPelorin::cancelDownload() {
