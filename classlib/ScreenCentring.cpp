@@ -16,23 +16,31 @@ QMargins FrameMargins(const QWidget& window) {
     return handle ? handle->frameMargins() : QMargins();
 }
 
+// Places the client area, not the frame: the widget learns its frame's size only from a later
+// move, so placing the frame through it would use a stale size.
 void MoveToCentre(QWidget& window) {
-    if (const QScreen* screen = window.screen())
-        window.move(
-            CentredFramePosition(screen->availableGeometry(), window.size(), FrameMargins(window)));
+    if (const QScreen* screen = window.screen()) {
+        const QMargins frame = FrameMargins(window);
+        const QPoint frameTopLeft =
+            CentredFramePosition(screen->availableGeometry(), window.size(), frame);
+        window.setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window.size()));
+    }
 }
 
-// Waits for the window's first exposure, when the window manager has framed it, re-centres the
-// window if it has a frame, and then goes away.
+// Waits until the window is on the screen and framed, re-centres it with its frame and then goes
+// away. Before the window is mapped the window manager still places it as it likes; a busy one
+// frames it only after its first exposure, so every later exposure and move is a chance. Without
+// a window manager the window is never framed and stays where it was centred.
 class FrameWatcher : public QObject {
 public:
     explicit FrameWatcher(QWidget& window) : QObject(window.windowHandle()), FWindow(&window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            if (FWindow && !FrameMargins(*FWindow).isNull())
-                MoveToCentre(*FWindow);
+        const bool framingEvent = event->type() == QEvent::Expose || event->type() == QEvent::Move;
+        if (framingEvent && static_cast<QWindow*>(watched)->isExposed() && FWindow &&
+            !FrameMargins(*FWindow).isNull()) {
+            MoveToCentre(*FWindow);
             watched->removeEventFilter(this);
             deleteLater();
         }

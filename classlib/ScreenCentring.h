@@ -15,9 +15,9 @@ namespace classlib {
 // `frame`, in `area`. With no frame, the client area itself is centred.
 QPoint CentredFramePosition(const QRect& area, const QSize& client, const QMargins& frame);
 
-// Centres `window`, a top-level widget about to be shown, on its screen's available area. When
-// the window system has framed the window by the time it first appears, centres it once more with
-// the frame; before that the frame's size is unknown. UI thread.
+// Centres `window`, a top-level widget about to be shown, on its screen's available area, and
+// once more with its frame when the window system frames it: the frame's size is unknown before.
+// UI thread.
 void CentreOnScreen(QWidget& window);
 
 } // namespace classlib

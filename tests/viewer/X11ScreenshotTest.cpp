@@ -19,8 +19,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWindow>
 
 #include <chrono>
@@ -97,6 +99,37 @@ QPoint DoubledCentre(const QRect& r) {
     return {r.left() + r.right(), r.top() + r.bottom()};
 }
 
+// Opens the viewer's window and waits until it is on the screen.
+TForm1* ShowForm() {
+    TForm1* form = nullptr;
+    classlib::Application().CreateForm(form);
+    form->Show();
+    EXPECT_TRUE(ProcessEventsUntil([form] {
+        return form->windowHandle() && form->windowHandle()->isExposed();
+    })) << "the window never appeared";
+    return form;
+}
+
+bool WaitUntilFramed(const TForm1& form) {
+    return ProcessEventsUntil([&form] { return form.frameGeometry() != form.geometry(); });
+}
+
+// The window, frame included, comes to the centre of the screen's available area.
+void ExpectCentredOnTheScreen(const TForm1& form) {
+    const QPoint screenCentre = DoubledCentre(form.screen()->availableGeometry());
+    const auto centred = [&] {
+        const QPoint offset = DoubledCentre(form.frameGeometry()) - screenCentre;
+        return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
+    };
+    const bool wasCentred = ProcessEventsUntil(centred);
+    const QRect frame = form.frameGeometry();
+    const QRect client = form.geometry();
+    EXPECT_TRUE(wasCentred) << "frame " << frame.x() << ", " << frame.y() << " " << frame.width()
+                            << " x " << frame.height() << "; client " << client.x() << ", "
+                            << client.y();
+    EXPECT_EQ(client.size(), QSize(626, 453));
+}
+
 // Without a window manager the window has no frame and its client area is centred; under one
 // (with-window-manager) the frame is centred, title bar included.
 TEST(X11WindowTest, OpensCentredOnTheScreenWithItsFrame) {
@@ -104,32 +137,38 @@ TEST(X11WindowTest, OpensCentredOnTheScreenWithItsFrame) {
         GTEST_SKIP() << "needs a real X server: run it through run-under-xvfb";
     const bool managed = qEnvironmentVariableIsSet("PELORIN_TEST_WINDOW_MANAGER");
 
-    TForm1* form = nullptr;
-    classlib::Application().CreateForm(form);
-    form->Show();
-    ASSERT_TRUE(ProcessEventsUntil(
-        [form] { return form->windowHandle() && form->windowHandle()->isExposed(); }));
+    const TForm1* form = ShowForm();
     if (managed)
-        ASSERT_TRUE(ProcessEventsUntil([form] {
-            return form->frameGeometry() != form->geometry();
-        })) << "the window manager never framed the window";
+        ASSERT_TRUE(WaitUntilFramed(*form)) << "the window manager never framed the window";
     else
         EXPECT_EQ(form->frameGeometry(), form->geometry()) << "a frame without a window manager";
-
-    const QPoint screenCentre = DoubledCentre(form->screen()->availableGeometry());
-    const auto centred = [&] {
-        const QPoint offset = DoubledCentre(form->frameGeometry()) - screenCentre;
-        return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
-    };
-    const bool wasCentred = ProcessEventsUntil(centred);
-    const QRect frame = form->frameGeometry();
-    const QRect client = form->geometry();
-    EXPECT_TRUE(wasCentred) << "frame " << frame.x() << ", " << frame.y() << " " << frame.width()
-                            << " x " << frame.height() << "; client " << client.x() << ", "
-                            << client.y();
-    EXPECT_EQ(client.size(), QSize(626, 453));
+    ExpectCentredOnTheScreen(*form);
 
     classlib::Application().DestroyComponents();
+}
+
+// A busy window manager may frame the window only after it first appears. One started after the
+// window is on the screen does so every time: the window is centred again, title bar included.
+TEST(X11WindowTest, CentredWithItsFrameWhenFramedLate) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs a real X server: run it through run-under-xvfb";
+    if (qEnvironmentVariableIsSet("PELORIN_TEST_WINDOW_MANAGER"))
+        GTEST_SKIP() << "the window manager frames the window from the start";
+    const QString openbox = QStandardPaths::findExecutable("openbox");
+    if (openbox.isEmpty())
+        GTEST_SKIP() << "openbox is missing (scripts/setup installs it)";
+
+    const TForm1* form = ShowForm();
+    ASSERT_EQ(form->frameGeometry(), form->geometry()) << "framed before a window manager ran";
+    QProcess manager;
+    manager.start(openbox, {"--sm-disable"});
+    ASSERT_TRUE(manager.waitForStarted()) << manager.errorString().toStdString();
+    EXPECT_TRUE(WaitUntilFramed(*form)) << "the window manager never framed the window";
+    ExpectCentredOnTheScreen(*form);
+
+    classlib::Application().DestroyComponents();
+    manager.terminate();
+    manager.waitForFinished();
 }
 
 } // namespace
