@@ -34,6 +34,7 @@ PROGRAM = "usr/bin/pelorin-viewer"
 DESKTOP_ENTRY = f"usr/share/applications/{APP_ID}.desktop"
 METAINFO = f"usr/share/metainfo/{APP_ID}.metainfo.xml"
 SCALABLE_ICON = f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg"
+COPYRIGHT = "usr/share/doc/pelorin-viewer/copyright"
 
 
 def png_icon(size):
@@ -108,7 +109,8 @@ def step_contents(args):
 
     listed = {line.split()[-1].removeprefix("./")
               for line in run(["dpkg-deb", "-c", package]).splitlines()}
-    wanted = {PROGRAM, DESKTOP_ENTRY, METAINFO, SCALABLE_ICON, *map(png_icon, ICON_SIZES)}
+    wanted = {PROGRAM, DESKTOP_ENTRY, METAINFO, SCALABLE_ICON, COPYRIGHT,
+              *map(png_icon, ICON_SIZES)}
     if not wanted <= listed:
         fail(f"the package lacks {sorted(wanted - listed)}")
     # The viewer's package carries no development files of the component.
