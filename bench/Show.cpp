@@ -13,12 +13,13 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s URL\n", argv[0]);
         return 2;
     }
-    net::TInternetLibrary internet;
+    // First, as the viewer's main does: libcurl loads on a worker while Qt starts.
+    const net::TInternetLibrary internet;
+    QApplication app(argc, argv);
     {
         TBenchWindow window(TPicturePosition::bpCenter);
         window.Show();

@@ -1,5 +1,5 @@
 # The viewer as a Debian package (scripts/package builds it): the viewer's install component
-# alone, with its dependencies computed from the program by dpkg-shlibdeps.
+# alone, with its dependencies computed from the program by dpkg-shlibdeps, plus libcurl.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pelorin-viewer)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -17,6 +17,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Pelorin developers <pelorin-devel@examp
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The viewer loads libcurl at run time, out of dpkg-shlibdeps' sight: at least the version it was
+# built against, whose options it sets.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= ${CURL_VERSION})")
 # Qt loads plugins at run time, where dpkg-shlibdeps cannot see them. The X11 platform comes with
 # Qt's GUI library; these add the readers of the less common image formats (WebP, TIFF) and a
 # native Wayland window.

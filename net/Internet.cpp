@@ -1,8 +1,7 @@
 #include "net/Internet.h"
 
 #include "net/ChunkBuffer.h"
-
-#include <curl/curl.h>
+#include "net/CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +11,7 @@
 namespace net {
 
 struct TInternetSession::TClient {
+    const TCurlFunctions& Curl;
     CURLM* Multi;
     std::string Agent;
 };
@@ -32,16 +32,17 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 // transfer is driven only while a caller needs more bytes than Body holds; between reads it is
 // paused, so a slow reader never counts as a stalled server and memory stays bounded.
 struct TInternetRequest::TTransfer {
-    TTransfer(CURLM* multi, const TInternetSettings& settings, std::stop_token stop)
-        : Multi(multi), Easy(curl_easy_init()), Settings(settings), Stop(std::move(stop)),
-          Body(settings.DownloadLimit) {}
+    TTransfer(const TCurlFunctions& curl, CURLM* multi, const TInternetSettings& settings,
+              std::stop_token stop)
+        : Curl(curl), Multi(multi), Easy(Curl.easy_init()), Settings(settings),
+          Stop(std::move(stop)), Body(settings.DownloadLimit) {}
 
     ~TTransfer() {
         Wakeup.reset();
         if (Added)
-            curl_multi_remove_handle(Multi, Easy);
-        curl_easy_cleanup(Easy);
-        curl_slist_free_all(Headers);
+            Curl.multi_remove_handle(Multi, Easy);
+        Curl.easy_cleanup(Easy);
+        Curl.slist_free_all(Headers);
     }
 
     TTransfer(const TTransfer&) = delete;
@@ -50,31 +51,31 @@ struct TInternetRequest::TTransfer {
     bool Start(const std::string& url, const std::string& agent) {
         if (!Easy)
             return false;
-        Headers = curl_slist_append(Headers, "Cache-Control: no-cache");
-        Headers = curl_slist_append(Headers, "Pragma: no-cache");
+        Headers = Curl.slist_append(Headers, "Cache-Control: no-cache");
+        Headers = Curl.slist_append(Headers, "Pragma: no-cache");
         const bool configured =
-            Headers && curl_easy_setopt(Easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-            curl_easy_setopt(Easy, CURLOPT_USERAGENT, agent.c_str()) == CURLE_OK &&
-            curl_easy_setopt(Easy, CURLOPT_HTTPHEADER, Headers) == CURLE_OK &&
-            curl_easy_setopt(Easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(Easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(Easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-            curl_easy_setopt(Easy, CURLOPT_MAXREDIRS, Settings.MaxRedirects) == CURLE_OK &&
-            curl_easy_setopt(Easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-            curl_easy_setopt(Easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
-            curl_easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT_MS,
+            Headers && Curl.easy_setopt(Easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+            Curl.easy_setopt(Easy, CURLOPT_USERAGENT, agent.c_str()) == CURLE_OK &&
+            Curl.easy_setopt(Easy, CURLOPT_HTTPHEADER, Headers) == CURLE_OK &&
+            Curl.easy_setopt(Easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            Curl.easy_setopt(Easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            Curl.easy_setopt(Easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+            Curl.easy_setopt(Easy, CURLOPT_MAXREDIRS, Settings.MaxRedirects) == CURLE_OK &&
+            Curl.easy_setopt(Easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+            Curl.easy_setopt(Easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
+            Curl.easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT_MS,
                              static_cast<long>(Settings.ConnectTimeout.count())) == CURLE_OK &&
-            curl_easy_setopt(Easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
-            curl_easy_setopt(Easy, CURLOPT_LOW_SPEED_TIME,
+            Curl.easy_setopt(Easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+            Curl.easy_setopt(Easy, CURLOPT_LOW_SPEED_TIME,
                              static_cast<long>(Settings.StallTime.count())) == CURLE_OK &&
-            curl_easy_setopt(Easy, CURLOPT_HEADERFUNCTION, &TTransfer::OnHeader) == CURLE_OK &&
-            curl_easy_setopt(Easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&
-            curl_easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &TTransfer::OnWrite) == CURLE_OK &&
-            curl_easy_setopt(Easy, CURLOPT_WRITEDATA, this) == CURLE_OK;
-        if (!configured || curl_multi_add_handle(Multi, Easy) != CURLM_OK)
+            Curl.easy_setopt(Easy, CURLOPT_HEADERFUNCTION, &TTransfer::OnHeader) == CURLE_OK &&
+            Curl.easy_setopt(Easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&
+            Curl.easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &TTransfer::OnWrite) == CURLE_OK &&
+            Curl.easy_setopt(Easy, CURLOPT_WRITEDATA, this) == CURLE_OK;
+        if (!configured || Curl.multi_add_handle(Multi, Easy) != CURLM_OK)
             return false;
         Added = true;
-        Wakeup.emplace(Stop, TWakeup{Multi});
+        Wakeup.emplace(Stop, TWakeup{&Curl, Multi});
         return true;
     }
 
@@ -86,7 +87,7 @@ struct TInternetRequest::TTransfer {
                 return;
             }
             int running = 0;
-            if (curl_multi_perform(Multi, &running) != CURLM_OK) {
+            if (Curl.multi_perform(Multi, &running) != CURLM_OK) {
                 Finish(CURLE_FAILED_INIT);
                 return;
             }
@@ -94,7 +95,7 @@ struct TInternetRequest::TTransfer {
             if (satisfied() || Done)
                 return;
             // curl shortens the wait to its own time-outs; a stop wakes it at once.
-            curl_multi_poll(Multi, nullptr, 0, 1000, nullptr);
+            Curl.multi_poll(Multi, nullptr, 0, 1000, nullptr);
         }
     }
 
@@ -102,7 +103,7 @@ struct TInternetRequest::TTransfer {
         if (!Paused || Done)
             return;
         Paused = false;
-        if (curl_easy_pause(Easy, CURLPAUSE_CONT) != CURLE_OK)
+        if (Curl.easy_pause(Easy, CURLPAUSE_CONT) != CURLE_OK)
             Finish(CURLE_RECV_ERROR);
     }
 
@@ -110,7 +111,7 @@ struct TInternetRequest::TTransfer {
         if (Paused || Done)
             return;
         Paused = true;
-        if (curl_easy_pause(Easy, CURLPAUSE_RECV) != CURLE_OK)
+        if (Curl.easy_pause(Easy, CURLPAUSE_RECV) != CURLE_OK)
             Finish(CURLE_RECV_ERROR);
     }
 
@@ -121,7 +122,7 @@ struct TInternetRequest::TTransfer {
 
     void CollectDone() {
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(Multi, &left))
+        while (CURLMsg* message = Curl.multi_info_read(Multi, &left))
             if (message->msg == CURLMSG_DONE && message->easy_handle == Easy)
                 Finish(message->data.result);
     }
@@ -141,7 +142,7 @@ struct TInternetRequest::TTransfer {
             self.SawLocation = true;
         else if (line == "\r\n" || line == "\n") {
             long code = 0;
-            curl_easy_getinfo(self.Easy, CURLINFO_RESPONSE_CODE, &code);
+            self.Curl.easy_getinfo(self.Easy, CURLINFO_RESPONSE_CODE, &code);
             const bool informational = code >= 100 && code < 200;
             const bool redirect = code >= 300 && code < 400 && self.SawLocation;
             self.HeadersDone = !informational && !redirect;
@@ -162,10 +163,12 @@ struct TInternetRequest::TTransfer {
     }
 
     struct TWakeup {
+        const TCurlFunctions* Curl;
         CURLM* Multi;
-        void operator()() const noexcept { curl_multi_wakeup(Multi); }
+        void operator()() const noexcept { Curl->multi_wakeup(Multi); }
     };
 
+    const TCurlFunctions& Curl;
     CURLM* Multi;
     CURL* Easy;
     curl_slist* Headers = nullptr;
@@ -188,22 +191,23 @@ struct TInternetRequest::TTransfer {
 TInternetSession::TInternetSession(std::unique_ptr<TClient> client) : FClient(std::move(client)) {}
 
 TInternetSession::~TInternetSession() {
-    curl_multi_cleanup(FClient->Multi);
+    FClient->Curl.multi_cleanup(FClient->Multi);
 }
 
 std::unique_ptr<TInternetSession> TInternetSession::Open(std::string agent) {
-    CURLM* multi = curl_multi_init();
+    const TCurlFunctions& curl = LoadedCurl();
+    CURLM* multi = curl.multi_init();
     if (!multi)
         return nullptr;
     return std::unique_ptr<TInternetSession>(
-        new TInternetSession(std::make_unique<TClient>(TClient{multi, std::move(agent)})));
+        new TInternetSession(std::make_unique<TClient>(TClient{curl, multi, std::move(agent)})));
 }
 
 std::unique_ptr<TInternetRequest> TInternetSession::OpenUrl(const std::string& url,
                                                             const TInternetSettings& settings,
                                                             std::stop_token stop) {
-    auto transfer =
-        std::make_unique<TInternetRequest::TTransfer>(FClient->Multi, settings, std::move(stop));
+    auto transfer = std::make_unique<TInternetRequest::TTransfer>(FClient->Curl, FClient->Multi,
+                                                                  settings, std::move(stop));
     if (!transfer->Start(url, FClient->Agent))
         return nullptr;
     transfer->Drive([&] { return transfer->HeadersDone; });
@@ -233,14 +237,16 @@ const TInternetSettings& TInternetRequest::Settings() const {
 std::optional<std::string> TInternetRequest::QueryInfo(THttpQuery query) const {
     if (query == THttpQuery::StatusCode) {
         long code = 0;
-        if (curl_easy_getinfo(FTransfer->Easy, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK ||
+        if (FTransfer->Curl.easy_getinfo(FTransfer->Easy, CURLINFO_RESPONSE_CODE, &code) !=
+                CURLE_OK ||
             code == 0)
             return std::nullopt;
         return std::to_string(code);
     }
     const char* name = query == THttpQuery::ContentType ? "Content-Type" : "Content-Length";
     curl_header* header = nullptr;
-    if (curl_easy_header(FTransfer->Easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
+    if (FTransfer->Curl.easy_header(FTransfer->Easy, name, 0, CURLH_HEADER, -1, &header) !=
+        CURLHE_OK)
         return std::nullopt;
     return header->value;
 }

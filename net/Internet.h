@@ -25,7 +25,8 @@ class TInternetRequest;
 // One client with its agent text. Used by one thread at a time; it must outlive its requests.
 class TInternetSession {
 public:
-    // Returns null when the client cannot be set up.
+    // Waits until the program's TInternetLibrary has loaded libcurl. Returns null when the client
+    // cannot be set up; throws std::runtime_error saying why when libcurl could not be loaded.
     static std::unique_ptr<TInternetSession> Open(std::string agent);
     ~TInternetSession();
     TInternetSession(const TInternetSession&) = delete;

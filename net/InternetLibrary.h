@@ -1,16 +1,27 @@
 #pragma once
 // libcurl's process-wide state, which every use of the internet client needs.
 
+#include <memory>
+
 namespace net {
 
-// Brackets libcurl's process-wide initialisation: hold one in main for the program's life, before
-// any thread uses the internet client and until all of them have ended.
+// Brackets libcurl's process-wide state: hold one in main for the program's life, before any
+// thread uses the internet client and until all of them have ended; one at a time.
+//
+// Construction starts loading and initialising libcurl on a worker thread and returns at once,
+// so that it overlaps the program's own start-up; the first request waits for it. When libcurl
+// cannot be loaded, every request fails with a message that says why.
 class TInternetLibrary {
 public:
     TInternetLibrary();
+    // Waits for the worker, then releases libcurl's state if it was initialised.
     ~TInternetLibrary();
     TInternetLibrary(const TInternetLibrary&) = delete;
     TInternetLibrary& operator=(const TInternetLibrary&) = delete;
+
+private:
+    struct TLoad;
+    std::unique_ptr<TLoad> FLoad;
 };
 
 } // namespace net

@@ -99,7 +99,8 @@ def step_contents(args):
     for name in ("Maintainer", "Description"):
         if not fields.get(name):
             fail(f"control field {name} is missing")
-    # Computed from the program by dpkg-shlibdeps, plus the plugins Qt loads at run time.
+    # Computed from the program by dpkg-shlibdeps, plus what it loads at run time (libcurl, Qt's
+    # plugins).
     depends = fields.get("Depends", "")
     for library in ("libqt6widgets6", "libcurl4", "libturbojpeg0", "libstdc++6"):
         if library not in depends:
