@@ -44,8 +44,8 @@ struct TCurlFunctions {
 TCurlFunctions LoadCurlLibrary(const char* soname);
 
 // The functions of the libcurl that the program's TInternetLibrary loads and initialises; waits
-// until that has finished. Throws std::runtime_error when it failed, or when no TInternetLibrary
-// exists. Any thread.
+// until that has finished. Without a TInternetLibrary, loads libcurl on the first call. Throws
+// std::runtime_error when the load failed. Any thread.
 const TCurlFunctions& LoadedCurl();
 
 } // namespace net

@@ -43,9 +43,12 @@ TInternetLibrary::~TInternetLibrary() {
 }
 
 const TCurlFunctions& LoadedCurl() {
-    if (!gLoaded)
-        throw std::runtime_error("The internet client is used without a TInternetLibrary");
-    return gLoaded->get();
+    if (gLoaded)
+        return gLoaded->get();
+    // A program that holds no TInternetLibrary (a plain Qt application with the image control)
+    // loads libcurl at its first request, and libcurl initialises itself, as when it was linked.
+    static const TCurlFunctions functions = LoadCurlLibrary(kCurlSoname);
+    return functions;
 }
 
 } // namespace net

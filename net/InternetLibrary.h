@@ -10,7 +10,8 @@ namespace net {
 //
 // Construction starts loading and initialising libcurl on a worker thread and returns at once,
 // so that it overlaps the program's own start-up; the first request waits for it. When libcurl
-// cannot be loaded, every request fails with a message that says why.
+// cannot be loaded, every request fails with a message that says why. Without one, the first
+// request loads libcurl and libcurl initialises itself.
 class TInternetLibrary {
 public:
     TInternetLibrary();
