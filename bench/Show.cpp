@@ -17,9 +17,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s URL\n", argv[0]);
         return 2;
     }
-    // First, as the viewer's main does: libcurl loads on a worker while Qt starts.
-    const net::TInternetLibrary internet;
     QApplication app(argc, argv);
+    // As the viewer's main does: libcurl loads on a worker while the window is made.
+    const net::TInternetLibrary internet;
     {
         TBenchWindow window(TPicturePosition::bpCenter);
         window.Show();

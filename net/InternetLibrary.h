@@ -9,9 +9,11 @@ namespace net {
 // thread uses the internet client and until all of them have ended; one at a time.
 //
 // Construction starts loading and initialising libcurl on a worker thread and returns at once,
-// so that it overlaps the program's own start-up; the first request waits for it. When libcurl
-// cannot be loaded, every request fails with a message that says why. Without one, the first
-// request loads libcurl and libcurl initialises itself.
+// so that it overlaps the program's own start-up; the first request waits for it. In a Qt
+// program, construct it after the QApplication: the dynamic loader loads one library at a time,
+// and Qt's platform plugin, loaded while the QApplication is built, would wait for libcurl. When
+// libcurl cannot be loaded, every request fails with a message that says why. Without one, the
+// first request loads libcurl and libcurl initialises itself.
 class TInternetLibrary {
 public:
     TInternetLibrary();

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <exception>
 #include <iostream>
+#include <optional>
 
 int main(int, char** argv) {
     // A setting that cannot work is refused before anything starts, so no window opens for it.
@@ -25,11 +26,13 @@ int main(int, char** argv) {
     }
     try {
         // The internet client's process-wide state outlives every window and every download.
-        const TDownloadLibrary downloads;
+        std::optional<TDownloadLibrary> downloads;
         {
             // The program reads no command line: Qt sees only the program's name.
             int qtArgc = 1;
             QApplication app(qtArgc, argv);
+            // Only now: Qt's platform plugin, loaded above, would otherwise wait for libcurl's.
+            downloads.emplace();
             SetApplicationIdentity();
             classlib::Application().Initialize();
             classlib::Application().CreateForm(Form1);
