@@ -91,18 +91,32 @@ std::optional<std::pair<int, int>> PlaneFactors(const TJpegFrame& frame) {
     }
 }
 
-TPlanes DecodePlanes(tjhandle handle, std::span<const std::uint8_t> bytes, const TJpegFrame& frame,
-                     int hFactor, int vFactor) {
-    TPlanes planes = AllocatePlanes(frame.Width, frame.Height, hFactor, vFactor);
-    // Decoding stops at the first warning, as for RGB, leaving the rows below unwritten.
+// Decodes into planes; false when decoding stopped at a warning, leaving the rows below unwritten.
+bool DecompressToPlanes(tjhandle handle, std::span<const std::uint8_t> bytes, TPlanes& planes) {
     const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
     if (tjDecompressToYUVPlanes(handle, bytes.data(), static_cast<unsigned long>(bytes.size()),
-                                planes.Plane, frame.Width, planes.Stride, frame.Height,
-                                flags) != 0) {
-        if (tjGetErrorCode(handle) != TJERR_WARNING)
-            InvalidFormat();
-        planes.DecodedRows = DecodedRows(planes);
+                                planes.Plane, planes.Width, planes.Stride, planes.Height,
+                                flags) == 0)
+        return true;
+    if (tjGetErrorCode(handle) != TJERR_WARNING)
+        InvalidFormat();
+    return false;
+}
+
+TPlanes DecodePlanes(tjhandle handle, std::span<const std::uint8_t> bytes, const TJpegFrame& frame,
+                     int hFactor, int vFactor) {
+    // A whole decode writes every byte, so it may reuse an earlier picture's memory.
+    bool reused = false;
+    TPlanes planes = AllocateReusedPlanes(frame.Width, frame.Height, hFactor, vFactor, reused);
+    if (DecompressToPlanes(handle, bytes, planes))
+        return planes;
+    // Decoding stopped at the first warning, as for RGB. The rows it wrote are told from the
+    // zeros of fresh memory, which reused memory lacks: such a file is decoded again into fresh.
+    if (reused) {
+        planes = AllocatePlanes(frame.Width, frame.Height, hFactor, vFactor);
+        DecompressToPlanes(handle, bytes, planes);
     }
+    planes.DecodedRows = DecodedRows(planes);
     return planes;
 }
 

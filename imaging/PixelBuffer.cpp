@@ -2,6 +2,7 @@
 
 #include "classlib/SysUtils.h"
 #include "imaging/ImageErrors.h"
+#include "imaging/PixelRecycling.h"
 
 #include <sys/mman.h>
 
@@ -60,6 +61,8 @@ void KeepUnwrittenPagesSmall(const QImage& image) {
 void TPixelMemoryRelease::operator()(std::uint8_t* block) const {
     if (Size < kHugeThreshold)
         delete[] block;
+    else if (Keep)
+        KeepReleasedBlock(block, HugeBlockSize(Size));
     else
         ::munmap(block, HugeBlockSize(Size));
 }
@@ -75,6 +78,15 @@ TPixelMemory AllocatePixels(std::size_t bytes) {
     if (!block)
         OutOfMemory();
     return TPixelMemory(static_cast<std::uint8_t*>(block), TPixelMemoryRelease{bytes});
+}
+
+TPixelMemory AllocateReusedPixels(std::size_t bytes, bool& reused) {
+    std::uint8_t* block =
+        bytes < kHugeThreshold ? nullptr : TakeReleasedBlock(HugeBlockSize(bytes));
+    reused = block != nullptr;
+    if (!block)
+        return TPixelMemory(AllocatePixels(bytes).release(), TPixelMemoryRelease{bytes, true});
+    return TPixelMemory(block, TPixelMemoryRelease{bytes, true});
 }
 
 QImage AllocateImage(int width, int height, QImage::Format format) {

@@ -13,6 +13,8 @@ namespace imaging {
 
 struct TPixelMemoryRelease {
     std::size_t Size = 0;
+    // A large block is kept for reuse by AllocateReusedPixels instead of going back to the system.
+    bool Keep = false;
     void operator()(std::uint8_t* block) const;
 };
 // Bytes for pixels, owned.
@@ -21,6 +23,12 @@ using TPixelMemory = std::unique_ptr<std::uint8_t[], TPixelMemoryRelease>;
 // Zeroed bytes; those of a large block take no memory until written. Raises Exception "Could not
 // allocate memory for image" when the memory cannot be had.
 TPixelMemory AllocatePixels(std::size_t bytes);
+
+// Bytes for pixels that the caller writes whole before reading any, and that are kept for reuse
+// when released. A large block may be one released earlier, still committed and holding that
+// image's bytes; `reused` says whether it is. Zeroed otherwise. Raises Exception "Could not
+// allocate memory for image" when the memory cannot be had.
+TPixelMemory AllocateReusedPixels(std::size_t bytes, bool& reused);
 
 // A width x height image of the format whose pixels are all zero: black, or transparent with
 // alpha. In a large image, pages that nothing writes are never committed. Raises Exception

@@ -4,7 +4,11 @@
 
 namespace imaging {
 
-TPlanes AllocatePlanes(int width, int height, int hFactor, int vFactor) {
+namespace {
+
+// Lays the planes out in one block of memory that allocate(bytes) gives.
+template <typename Allocate>
+TPlanes LayOutPlanes(int width, int height, int hFactor, int vFactor, Allocate allocate) {
     if (width <= 0 || height <= 0)
         throw EImageOutOfMemory();
     TPlanes planes;
@@ -19,7 +23,7 @@ TPlanes AllocatePlanes(int width, int height, int hFactor, int vFactor) {
         static_cast<std::size_t>(lumaWidth) * static_cast<std::size_t>(lumaHeight);
     const std::size_t chroma = static_cast<std::size_t>(planes.ChromaWidth()) *
                                static_cast<std::size_t>(planes.ChromaHeight());
-    planes.Memory = AllocatePixels(luma + 2 * chroma);
+    planes.Memory = allocate(luma + 2 * chroma);
     planes.Plane[0] = planes.Memory.get();
     planes.Stride[0] = lumaWidth;
     if (!planes.Gray()) {
@@ -28,6 +32,17 @@ TPlanes AllocatePlanes(int width, int height, int hFactor, int vFactor) {
         planes.Stride[1] = planes.Stride[2] = planes.ChromaWidth();
     }
     return planes;
+}
+
+} // namespace
+
+TPlanes AllocatePlanes(int width, int height, int hFactor, int vFactor) {
+    return LayOutPlanes(width, height, hFactor, vFactor, AllocatePixels);
+}
+
+TPlanes AllocateReusedPlanes(int width, int height, int hFactor, int vFactor, bool& reused) {
+    return LayOutPlanes(width, height, hFactor, vFactor,
+                        [&](std::size_t bytes) { return AllocateReusedPixels(bytes, reused); });
 }
 
 } // namespace imaging

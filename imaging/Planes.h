@@ -32,4 +32,8 @@ struct TPlanes {
 // Exception "Could not allocate memory for image" when the memory cannot be had.
 TPlanes AllocatePlanes(int width, int height, int hFactor, int vFactor);
 
+// Planes as AllocatePlanes lays them out, for a decoder that writes them whole, in memory that
+// may hold an earlier image's bytes (`reused` says whether it does; see AllocateReusedPixels).
+TPlanes AllocateReusedPlanes(int width, int height, int hFactor, int vFactor, bool& reused);
+
 } // namespace imaging
