@@ -1,6 +1,7 @@
 #include "BenchImages.h"
 
 #include <benchmark/benchmark.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,12 +12,12 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-[[noreturn]] void Fail(const std::string& message) {
+void Fail(const std::string& message) {
     std::fprintf(stderr, "benchmark: error: %s\n", message.c_str());
     std::exit(2);
 }
+
+namespace {
 
 // Removes "--name=value" from argv and returns the value, or empty when absent.
 std::string TakeFlag(int& argc, char** argv, std::string_view name) {
@@ -83,6 +84,32 @@ std::vector<std::uint8_t> ReadImage(const TBenchImage& image) {
         !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
         Fail("cannot read " + image.Path);
     return bytes;
+}
+
+TRgbDecode::TRgbDecode() : FHandle(tjInitDecompress()) {
+    if (!FHandle)
+        Fail(tjGetErrorStr2(nullptr));
+}
+
+TRgbDecode::~TRgbDecode() {
+    tjDestroy(FHandle);
+}
+
+std::string TRgbDecode::Decode(const std::vector<std::uint8_t>& bytes, QImage& rgb) {
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colorspace = 0;
+    if (tjDecompressHeader3(FHandle, bytes.data(), bytes.size(), &width, &height, &subsampling,
+                            &colorspace) != 0)
+        return tjGetErrorStr2(FHandle);
+    if (rgb.size() != QSize(width, height) || rgb.format() != QImage::Format_RGB32)
+        rgb = QImage(width, height, QImage::Format_RGB32);
+    if (tjDecompress2(FHandle, bytes.data(), bytes.size(), rgb.bits(), width,
+                      static_cast<int>(rgb.bytesPerLine()), height, TJPF_BGRX, 0) != 0 &&
+        tjGetErrorCode(FHandle) != TJERR_WARNING)
+        return tjGetErrorStr2(FHandle);
+    return {};
 }
 
 int RunRegisteredBenchmarks(int& argc, char** argv) {

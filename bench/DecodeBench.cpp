@@ -11,35 +11,26 @@
 #include "imaging/PictureService.h"
 
 #include <benchmark/benchmark.h>
-#include <turbojpeg.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
 
 void RawDecode(benchmark::State& state, const TBenchImage& image) {
     const std::vector<std::uint8_t> bytes = ReadImage(image);
-    tjhandle handle = tjInitDecompress();
-    int width = 0;
-    int height = 0;
-    int subsampling = 0;
-    int colorspace = 0;
-    tjDecompressHeader3(handle, bytes.data(), bytes.size(), &width, &height, &subsampling,
-                        &colorspace);
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
+    TRgbDecode decode;
+    QImage rgb;
+    // The first decode allocates the image and pages it in; the measured ones reuse it.
+    std::string error = decode.Decode(bytes, rgb);
     for (auto _ : state) {
-        if (tjDecompress2(handle, bytes.data(), bytes.size(), pixels.data(), width, width * 4,
-                          height, TJPF_BGRX, 0) != 0 &&
-            tjGetErrorCode(handle) != TJERR_WARNING) {
-            state.SkipWithError(tjGetErrorStr2(handle));
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
             break;
         }
-        benchmark::DoNotOptimize(pixels.data());
+        error = decode.Decode(bytes, rgb);
+        benchmark::DoNotOptimize(rgb.bits());
     }
-    tjDestroy(handle);
-    state.counters["pixels"] = static_cast<double>(width) * height;
+    state.counters["pixels"] = static_cast<double>(rgb.width()) * rgb.height();
 }
 
 void Decode(benchmark::State& state, const TBenchImage& image) {

@@ -20,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <turbojpeg.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -149,18 +148,9 @@ std::shared_ptr<const imaging::TDecodedPicture> DecodedPicture(const TBenchImage
 
 // The image decoded to RGB whole, as a floor's picture.
 QImage RgbImage(const TBenchImage& image) {
-    const std::vector<std::uint8_t> bytes = ReadImage(image);
-    tjhandle handle = tjInitDecompress();
-    int width = 0;
-    int height = 0;
-    int subsampling = 0;
-    int colorspace = 0;
-    tjDecompressHeader3(handle, bytes.data(), bytes.size(), &width, &height, &subsampling,
-                        &colorspace);
-    QImage rgb(width, height, QImage::Format_RGB32);
-    tjDecompress2(handle, bytes.data(), bytes.size(), rgb.bits(), width,
-                  static_cast<int>(rgb.bytesPerLine()), height, TJPF_BGRX, 0);
-    tjDestroy(handle);
+    QImage rgb;
+    if (const std::string error = TRgbDecode().Decode(ReadImage(image), rgb); !error.empty())
+        Fail(image.Path + ": " + error);
     return rgb;
 }
 

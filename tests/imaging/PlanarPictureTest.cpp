@@ -200,4 +200,30 @@ TEST(PlanarPicture, RowsATruncatedFileLacksAreTheFillColour) {
         EXPECT_EQ(drawn.pixel(5, y), kFillColor) << y;
 }
 
+// A whole decode may reuse the memory of the large picture released before it, which holds that
+// picture's samples; a file that ends early must still show the fill colour below its rows.
+TEST(PlanarPicture, TruncatedFileInReusedMemoryShowsTheFillColour) {
+    // Large enough for memory of its own (over 4 MiB of planes), with colour in every row.
+    QImage source(2048, 1536, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb(x % 251, y % 241, 200));
+    const std::vector<std::uint8_t> bytes = EncodeJpeg(source, TJSAMP_420);
+    DecodePicture(bytes, {}).reset();
+
+    const std::vector<std::uint8_t> truncated(bytes.begin(), bytes.begin() + bytes.size() / 2);
+    const auto picture = DecodePicture(truncated, {});
+    const auto& planar = dynamic_cast<const TPlanarPicture&>(*picture);
+    const int decoded = planar.Planes().DecodedRows;
+    ASSERT_GT(decoded, 0);
+    ASSERT_LT(decoded, source.height() - 64);
+    // The bottom left corner at its own size.
+    const Placement corner{
+        "Corner", 0, 64, 64, -64, 0, 1 - 64.0 / 1536, 64.0 / 2048, 64.0 / 1536, TRect{0, 0, 64, 64},
+        {64, 64}, 1};
+    const QImage drawn = Draw(planar, corner);
+    for (const QPoint at : {QPoint(0, 0), QPoint(31, 40), QPoint(63, 63)})
+        EXPECT_EQ(drawn.pixel(at), kFillColor) << at.x() << ", " << at.y();
+}
+
 } // namespace
