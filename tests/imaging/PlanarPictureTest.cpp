@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -200,28 +202,55 @@ TEST(PlanarPicture, RowsATruncatedFileLacksAreTheFillColour) {
         EXPECT_EQ(drawn.pixel(5, y), kFillColor) << y;
 }
 
+// A JPEG whose planes take memory of their own (over 4 MiB), with colour in every row; the seed
+// shifts the pattern.
+std::vector<std::uint8_t> LargeJpeg(int width, int height, int seed) {
+    QImage source(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            source.setPixel(x, y, qRgb((x + seed * 97) % 251, (y + seed * 31) % 241, 200 - seed));
+    return EncodeJpeg(source, TJSAMP_420);
+}
+
+const TPlanes& PlanesOf(const std::shared_ptr<const TDecodedPicture>& picture) {
+    return dynamic_cast<const TPlanarPicture&>(*picture).Planes();
+}
+
 // A whole decode may reuse the memory of the large picture released before it, which holds that
-// picture's samples; a file that ends early must still show the fill colour below its rows.
+// picture's samples: decoding must overwrite every byte, the padding included (odd sizes).
+TEST(PlanarPicture, WholeDecodeInReusedMemoryEqualsOneInFreshMemory) {
+    const std::vector<std::uint8_t> first = LargeJpeg(2047, 1535, 0);
+    const std::vector<std::uint8_t> second = LargeJpeg(2047, 1535, 1);
+    auto held = DecodePicture(first, {});
+    std::vector<std::uint8_t> fresh;
+    {
+        const auto picture = DecodePicture(second, {});
+        const TPlanes& planes = PlanesOf(picture);
+        fresh.assign(planes.Memory.get(), planes.Memory.get() + planes.Memory.get_deleter().Size);
+    }
+    held.reset(); // released last, so the next decode takes its memory
+    const auto reused = DecodePicture(second, {});
+    const TPlanes& planes = PlanesOf(reused);
+    ASSERT_EQ(planes.Memory.get_deleter().Size, fresh.size());
+    EXPECT_TRUE(std::equal(fresh.begin(), fresh.end(), planes.Memory.get()));
+}
+
+// A file that ends early, decoded where a whole picture was, must still show the fill colour
+// below its rows.
 TEST(PlanarPicture, TruncatedFileInReusedMemoryShowsTheFillColour) {
-    // Large enough for memory of its own (over 4 MiB of planes), with colour in every row.
-    QImage source(2048, 1536, QImage::Format_RGB32);
-    for (int y = 0; y < source.height(); ++y)
-        for (int x = 0; x < source.width(); ++x)
-            source.setPixel(x, y, qRgb(x % 251, y % 241, 200));
-    const std::vector<std::uint8_t> bytes = EncodeJpeg(source, TJSAMP_420);
+    const std::vector<std::uint8_t> bytes = LargeJpeg(2048, 1536, 0);
     DecodePicture(bytes, {}).reset();
 
     const std::vector<std::uint8_t> truncated(bytes.begin(), bytes.begin() + bytes.size() / 2);
     const auto picture = DecodePicture(truncated, {});
-    const auto& planar = dynamic_cast<const TPlanarPicture&>(*picture);
-    const int decoded = planar.Planes().DecodedRows;
+    const int decoded = PlanesOf(picture).DecodedRows;
     ASSERT_GT(decoded, 0);
-    ASSERT_LT(decoded, source.height() - 64);
+    ASSERT_LT(decoded, 1536 - 64);
     // The bottom left corner at its own size.
     const Placement corner{
         "Corner", 0, 64, 64, -64, 0, 1 - 64.0 / 1536, 64.0 / 2048, 64.0 / 1536, TRect{0, 0, 64, 64},
         {64, 64}, 1};
-    const QImage drawn = Draw(planar, corner);
+    const QImage drawn = Draw(*picture, corner);
     for (const QPoint at : {QPoint(0, 0), QPoint(31, 40), QPoint(63, 63)})
         EXPECT_EQ(drawn.pixel(at), kFillColor) << at.x() << ", " << at.y();
 }
