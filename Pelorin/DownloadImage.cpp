@@ -5,6 +5,7 @@
 
 #include "net/Internet.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <optional>
@@ -49,6 +50,10 @@ std::optional<std::string> Fetch(TDownloadLink& link, const std::string& url,
 
     Raise(link, [&](TWebPicture& picture) { picture.DoDownloadProgress(0, total); });
     std::vector<std::uint8_t> body;
+    // Room for the announced length up front spares copying a large body each time it grows. The
+    // download limit bounds it; memory is committed only as the bytes arrive.
+    body.reserve(
+        static_cast<std::size_t>(std::min<std::uint64_t>(total, settings.Download.DownloadLimit)));
     std::array<std::uint8_t, kChunkSize> buffer;
     bool cancel = false;
     std::size_t lastCount = kChunkSize;
