@@ -21,6 +21,7 @@ inline constexpr const char* kCurlSoname = "libcurl.so.4";
     X(easy_header)                                                                                 \
     X(easy_pause)                                                                                  \
     X(easy_strerror)                                                                               \
+    X(getdate)                                                                                     \
     X(slist_append)                                                                                \
     X(slist_free_all)                                                                              \
     X(multi_init)                                                                                  \

@@ -48,13 +48,14 @@ struct TInternetRequest::TTransfer {
     TTransfer(const TTransfer&) = delete;
     TTransfer& operator=(const TTransfer&) = delete;
 
-    bool Start(const std::string& url, const std::string& agent) {
+    bool Start(const std::string& url, const std::string& agent, const TValidators& conditions) {
         if (!Easy)
             return false;
-        Headers = Curl.slist_append(Headers, "Cache-Control: no-cache");
-        Headers = Curl.slist_append(Headers, "Pragma: no-cache");
+        const bool listed = AddHeader("Cache-Control: no-cache") && AddHeader("Pragma: no-cache") &&
+                            AddCondition("If-None-Match", conditions.ETag) &&
+                            AddCondition("If-Modified-Since", conditions.LastModified);
         const bool configured =
-            Headers && Curl.easy_setopt(Easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+            listed && Curl.easy_setopt(Easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
             Curl.easy_setopt(Easy, CURLOPT_USERAGENT, agent.c_str()) == CURLE_OK &&
             Curl.easy_setopt(Easy, CURLOPT_HTTPHEADER, Headers) == CURLE_OK &&
             Curl.easy_setopt(Easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
@@ -77,6 +78,27 @@ struct TInternetRequest::TTransfer {
         Added = true;
         Wakeup.emplace(Stop, TWakeup{&Curl, Multi});
         return true;
+    }
+
+    bool AddHeader(const std::string& line) {
+        curl_slist* longer = Curl.slist_append(Headers, line.c_str());
+        if (!longer)
+            return false;
+        Headers = longer;
+        return true;
+    }
+
+    // A value that may not be sent is left out, as if the server had never sent it.
+    bool AddCondition(std::string_view name, const std::string& value) {
+        return !IsSendableHeaderValue(value) || AddHeader(std::string(name) + ": " + value);
+    }
+
+    // The value of the final response's header, none when absent.
+    std::optional<std::string> Header(const char* name) const {
+        curl_header* header = nullptr;
+        if (Curl.easy_header(Easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
+            return std::nullopt;
+        return header->value;
     }
 
     // Runs the transfer until the condition holds, the transfer has ended or a stop is requested.
@@ -205,10 +227,11 @@ std::unique_ptr<TInternetSession> TInternetSession::Open(std::string agent) {
 
 std::unique_ptr<TInternetRequest> TInternetSession::OpenUrl(const std::string& url,
                                                             const TInternetSettings& settings,
-                                                            std::stop_token stop) {
+                                                            std::stop_token stop,
+                                                            const TValidators& conditions) {
     auto transfer = std::make_unique<TInternetRequest::TTransfer>(FClient->Curl, FClient->Multi,
                                                                   settings, std::move(stop));
-    if (!transfer->Start(url, FClient->Agent))
+    if (!transfer->Start(url, FClient->Agent, conditions))
         return nullptr;
     transfer->Drive([&] { return transfer->HeadersDone; });
     // A redirect curl declines to follow (a 304 with a Location) is the final response too. A
@@ -243,12 +266,15 @@ std::optional<std::string> TInternetRequest::QueryInfo(THttpQuery query) const {
             return std::nullopt;
         return std::to_string(code);
     }
-    const char* name = query == THttpQuery::ContentType ? "Content-Type" : "Content-Length";
-    curl_header* header = nullptr;
-    if (FTransfer->Curl.easy_header(FTransfer->Easy, name, 0, CURLH_HEADER, -1, &header) !=
-        CURLHE_OK)
-        return std::nullopt;
-    return header->value;
+    return FTransfer->Header(query == THttpQuery::ContentType ? "Content-Type" : "Content-Length");
+}
+
+TValidators TInternetRequest::Validators() const {
+    const auto sendable = [this](const char* name) {
+        std::optional<std::string> value = FTransfer->Header(name);
+        return value && IsSendableHeaderValue(*value) ? std::move(*value) : std::string();
+    };
+    return {sendable("ETag"), sendable("Last-Modified")};
 }
 
 std::size_t TInternetRequest::Read(std::span<std::uint8_t> buffer) {

@@ -7,6 +7,7 @@
 // time-outs and limits are the settings it was opened with.
 
 #include "net/InternetSettings.h"
+#include "net/Validators.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,9 +37,13 @@ public:
     // arrived. Returns null when the URL cannot be opened: no URL, no connection, a refused or
     // endless redirect, a malformed response, or a stop requested on the token. While the
     // request lives, a stop on the token ends its transfer within a tenth of a second. The
-    // request keeps its own copy of the settings.
-    std::unique_ptr<TInternetRequest>
-    OpenUrl(const std::string& url, const TInternetSettings& settings, std::stop_token stop);
+    // request keeps its own copy of the settings. With validators the GET is conditional: it
+    // sends If-None-Match and If-Modified-Since for those that are sendable, and a resource that
+    // has not changed is answered 304 without a body.
+    std::unique_ptr<TInternetRequest> OpenUrl(const std::string& url,
+                                              const TInternetSettings& settings,
+                                              std::stop_token stop,
+                                              const TValidators& conditions = {});
 
 private:
     struct TClient;
@@ -56,6 +61,10 @@ public:
     // The final response's value as text: the numeric status, or the raw header value whatever
     // its length. None when the header is absent or no status has arrived.
     std::optional<std::string> QueryInfo(THttpQuery query) const;
+
+    // The final response's ETag and Last-Modified, each only when it may be sent back
+    // (IsSendableHeaderValue), else empty.
+    TValidators Validators() const;
 
     // Blocks until the buffer is full or the body has ended; returns the bytes read, 0 at the
     // end. A transfer that fails, stalls or is stopped ends the body where it broke off.
