@@ -3,6 +3,7 @@
 #include "viewer/AppIdentity.h"
 #include "viewer/Form1.h"
 #include "viewer/ImageHost.h"
+#include "viewer/Options.h"
 
 #include "Pelorin/DownloadLibrary.h"
 
@@ -10,16 +11,37 @@
 #include "classlib/Thread.h"
 
 #include <QApplication>
+#include <QStringList>
 
 #include <chrono>
 #include <exception>
 #include <iostream>
 #include <optional>
 
-int main(int, char** argv) {
-    // A setting that cannot work is refused before anything starts, so no window opens for it.
+namespace {
+
+QStringList Arguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Options and settings that cannot work are refused before anything starts, so no window
+    // opens for them.
     try {
+        const TViewerOptions options = ParseViewerOptions(Arguments(argc, argv));
+        if (options.Help) {
+            std::cout << ViewerHelp();
+            return 0;
+        }
         SetImageHost(ImageHostFromEnvironment());
+    } catch (const InvalidOptions& e) {
+        std::cerr << "pelorin-viewer: " << e.what() << '\n';
+        return 2;
     } catch (const InvalidImageHost& e) {
         std::cerr << "pelorin-viewer: " << e.what() << '\n';
         return 2;
@@ -28,7 +50,7 @@ int main(int, char** argv) {
         // The internet client's process-wide state outlives every window and every download.
         std::optional<TDownloadLibrary> downloads;
         {
-            // The program reads no command line: Qt sees only the program's name.
+            // The options are the viewer's own: Qt sees only the program's name.
             int qtArgc = 1;
             QApplication app(qtArgc, argv);
             // Only now: Qt's platform plugin, loaded above, would otherwise wait for libcurl's.

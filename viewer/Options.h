@@ -1,0 +1,26 @@
+#pragma once
+// The viewer's command line and the environment variables that stand for its options. Without
+// any, the viewer behaves as it always has: it does nothing on its own until the user asks.
+
+#include <QStringList>
+
+#include <stdexcept>
+#include <string>
+
+struct TViewerOptions {
+    // --help: print the help text and exit.
+    bool Help = false;
+};
+
+// Raised by ParseViewerOptions; what() is the whole message for the user, its usage line last.
+class InvalidOptions : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the arguments (the program's name first). Raises InvalidOptions for an unknown option, a
+// stray argument or a value out of range. Needs no QCoreApplication.
+TViewerOptions ParseViewerOptions(const QStringList& arguments);
+
+// The options and the environment variables, for --help.
+std::string ViewerHelp();
