@@ -5,6 +5,7 @@
 #include "classlib/Component.h"
 #include "classlib/SysUtils.h"
 #include "classlib/TypInfo.h"
+#include "imaging/ImageErrors.h"
 
 #include <exception>
 
@@ -23,6 +24,18 @@ std::vector<std::uint8_t> ReadAll(TStream& stream) {
     TMemoryStream bytes;
     bytes.LoadFromStream(stream);
     return bytes.Release();
+}
+
+// Decodes with the picture service, whose failures go on as the framework's with their texts.
+std::shared_ptr<const TDecodedPicture> Decode(std::span<const std::uint8_t> bytes,
+                                              const TDecodeLimits& limits) {
+    try {
+        return DecodePicture(bytes, limits);
+    } catch (const EImageOutOfMemory& e) {
+        throw EOutOfMemory(e.what());
+    } catch (const EImageError& e) {
+        throw Exception(e.what());
+    }
 }
 
 const bool kRegistered = (RegisterClass(TWebPicture::StaticClass()), true);
@@ -79,7 +92,7 @@ void TWebPicture::LoadBytes(std::vector<std::uint8_t>&& bytes) {
     std::exception_ptr failure;
     bool keepPrevious = false;
     try {
-        decoded = DecodePicture(bytes, Settings().Decode);
+        decoded = Decode(bytes, Settings().Decode);
     } catch (const EOutOfMemory&) {
         // When memory runs out the bytes may well be fine, so the picture drawn so far stays.
         failure = std::current_exception();
@@ -102,7 +115,7 @@ void TWebPicture::LoadPicture() {
     // The held bytes are decoded where they are, so they must not move meanwhile.
     std::lock_guard lock(FLock);
     try {
-        FIPicture = DecodePicture(FDataStream->Bytes(), FSettings.Decode);
+        FIPicture = Decode(FDataStream->Bytes(), FSettings.Decode);
     } catch (const EOutOfMemory&) {
         throw; // the picture drawn so far stays
     } catch (const Exception&) {

@@ -1,21 +1,28 @@
 #pragma once
-// The two ways decoding fails. Callers tell them apart by type: an image refused for its size
-// may well be valid, so a picture keeps what it showed before.
+// The failures the picture service raises. Callers tell them apart by type: an image refused
+// for its size may well be valid, so a picture keeps what it showed before. what() is the text
+// a user is shown.
 
-#include "classlib/SysUtils.h"
+#include <stdexcept>
 
 namespace imaging {
 
-// Bytes that no decoder can read.
-class EInvalidImage : public classlib::Exception {
+// Any failure of the picture service.
+class EImageError : public std::runtime_error {
 public:
-    EInvalidImage() : Exception("Could not load image. Invalid format") {}
+    using std::runtime_error::runtime_error;
+};
+
+// Bytes that no decoder can read.
+class EInvalidImage : public EImageError {
+public:
+    EInvalidImage() : EImageError("Could not load image. Invalid format") {}
 };
 
 // An image over the decode limit, or whose pixel memory cannot be had.
-class EImageOutOfMemory : public classlib::EOutOfMemory {
+class EImageOutOfMemory : public EImageError {
 public:
-    EImageOutOfMemory() : EOutOfMemory("Could not allocate memory for image") {}
+    EImageOutOfMemory() : EImageError("Could not allocate memory for image") {}
 };
 
 } // namespace imaging

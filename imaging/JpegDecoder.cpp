@@ -1,6 +1,5 @@
 #include "imaging/JpegDecoder.h"
 
-#include "classlib/SysUtils.h"
 #include "imaging/DecodeLimits.h"
 #include "imaging/DecodedRows.h"
 #include "imaging/ImageErrors.h"

@@ -14,9 +14,8 @@ namespace imaging {
 bool IsJpeg(std::span<const std::uint8_t> bytes);
 
 // Decodes a JPEG. A damaged or truncated file that still yields pixels gives them, the rows it
-// lacks as the fill colour; only fatal errors raise Exception "Could not load image. Invalid
-// format". Images over the limits raise "Could not allocate memory for image" before any
-// allocation.
+// lacks as the fill colour; only fatal errors raise EInvalidImage. Images over the limits raise
+// EImageOutOfMemory before any allocation.
 std::shared_ptr<const TDecodedPicture> DecodeJpeg(std::span<const std::uint8_t> bytes,
                                                   const TDecodeLimits& limits);
 

@@ -1,6 +1,5 @@
 #include "imaging/PictureService.h"
 
-#include "classlib/SysUtils.h"
 #include "imaging/ImageErrors.h"
 #include "imaging/ImagePicture.h"
 #include "imaging/JpegDecoder.h"

@@ -1,6 +1,5 @@
 #include "imaging/PixelBuffer.h"
 
-#include "classlib/SysUtils.h"
 #include "imaging/ImageErrors.h"
 #include "imaging/PixelRecycling.h"
 

@@ -20,19 +20,19 @@ struct TPixelMemoryRelease {
 // Bytes for pixels, owned.
 using TPixelMemory = std::unique_ptr<std::uint8_t[], TPixelMemoryRelease>;
 
-// Zeroed bytes; those of a large block take no memory until written. Raises Exception "Could not
-// allocate memory for image" when the memory cannot be had.
+// Zeroed bytes; those of a large block take no memory until written. Raises EImageOutOfMemory when
+// the memory cannot be had.
 TPixelMemory AllocatePixels(std::size_t bytes);
 
 // Bytes for pixels that the caller writes whole before reading any, and that are kept for reuse
 // when released. A large block may be one released earlier, still committed and holding that
-// image's bytes; `reused` says whether it is. Zeroed otherwise. Raises Exception "Could not
-// allocate memory for image" when the memory cannot be had.
+// image's bytes; `reused` says whether it is. Zeroed otherwise. Raises EImageOutOfMemory when the
+// memory cannot be had.
 TPixelMemory AllocateReusedPixels(std::size_t bytes, bool& reused);
 
 // A width x height image of the format whose pixels are all zero: black, or transparent with
-// alpha. In a large image, pages that nothing writes are never committed. Raises Exception
-// "Could not allocate memory for image" when the memory cannot be had.
+// alpha. In a large image, pages that nothing writes are never committed. Raises EImageOutOfMemory
+// when the memory cannot be had.
 QImage AllocateImage(int width, int height, QImage::Format format);
 
 // Maps the pages of a large image that nothing has written yet with small pages from now on: a

@@ -1,6 +1,7 @@
 #include "imaging/PlanarPicture.h"
 
 #include "classlib/SysUtils.h"
+#include "imaging/ImageErrors.h"
 #include "imaging/ImageScaling.h"
 #include "imaging/PlaneConversion.h"
 #include "imaging/PlaneReduction.h"
@@ -113,7 +114,7 @@ void TPlanarPicture::Render(QPainter& painter, int x, int y, int cx, int cy, std
         if (!drawn.isNull())
             painter.drawImage(sourceDest, drawn);
     } catch (const std::bad_alloc&) {
-    } catch (const classlib::Exception&) {
+    } catch (const EImageError&) {
         // Without the memory to convert, the picture is not drawn this time.
     }
 }

@@ -14,7 +14,7 @@ namespace imaging {
 class TPlanarPicture final : public TDecodedPicture {
 public:
     // Takes the planes and makes the reduced copies, on the calling (decoding) thread. Raises
-    // Exception "Could not allocate memory for image" when their memory cannot be had.
+    // EImageOutOfMemory when their memory cannot be had.
     explicit TPlanarPicture(TPlanes planes);
 
     std::int32_t HimetricWidth() const override { return FHimetricWidth; }

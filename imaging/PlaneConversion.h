@@ -14,8 +14,7 @@ inline constexpr QRgb kFillColor = 0xFF000000;
 
 // The part (inside the image) as an RGB32 image with the pixels a full RGB decode of the JPEG
 // gives: chroma upsampled as libjpeg does, then TurboJPEG's own conversion. Rows past the
-// decoded ones are kFillColor. Raises Exception "Could not allocate memory for image" when the
-// memory cannot be had.
+// decoded ones are kFillColor. Raises EImageOutOfMemory when the memory cannot be had.
 QImage ConvertPart(const TPlanes& planes, const QRect& part);
 
 } // namespace imaging

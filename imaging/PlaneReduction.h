@@ -7,8 +7,8 @@ namespace imaging {
 
 // The image reduced by factor (a power of two, 2 to 16) in each direction, its subsampling kept:
 // every sample is the mean of the block it covers, and blocks cut off by the image's edge or by its
-// last decoded row average the samples they hold. Raises Exception "Could not allocate memory for
-// image" when the memory cannot be had.
+// last decoded row average the samples they hold. Raises EImageOutOfMemory when the memory cannot
+// be had.
 TPlanes ReducePlanes(const TPlanes& planes, int factor);
 
 } // namespace imaging

@@ -29,7 +29,7 @@ struct TPlanes {
 };
 
 // Zeroed planes for a width x height image; hFactor and vFactor 0 for greyscale. Raises
-// Exception "Could not allocate memory for image" when the memory cannot be had.
+// EImageOutOfMemory when the memory cannot be had.
 TPlanes AllocatePlanes(int width, int height, int hFactor, int vFactor);
 
 // Planes as AllocatePlanes lays them out, for a decoder that writes them whole, in memory that

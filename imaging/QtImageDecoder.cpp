@@ -1,6 +1,5 @@
 #include "imaging/QtImageDecoder.h"
 
-#include "classlib/SysUtils.h"
 #include "imaging/DecodeLimits.h"
 #include "imaging/ImageErrors.h"
 

@@ -12,9 +12,9 @@
 namespace imaging {
 
 // Decodes the first image of the bytes into RGB32, or premultiplied ARGB32 when it has alpha.
-// Raises Exception "Could not load image. Invalid format" for bytes no reader accepts, and
-// "Could not allocate memory for image" for images over the limits, refused from
-// the header before their pixels are read, and for images that Qt's allocation limit holds back.
+// Raises EInvalidImage for bytes no reader accepts, and EImageOutOfMemory for images over the
+// limits, refused from the header before their pixels are read, and for images that Qt's
+// allocation limit holds back.
 QImage DecodeWithQt(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits);
 
 } // namespace imaging

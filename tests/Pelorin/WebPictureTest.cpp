@@ -4,7 +4,9 @@
 #include "classlib/FormStream.h"
 #include "classlib/Graphics.h"
 #include "classlib/Streams.h"
+#include "classlib/SysUtils.h"
 #include "classlib/TypInfo.h"
+#include "imaging/ImageErrors.h"
 #include "imaging/PictureService.h"
 
 #include "support/NotAFilePaths.h"
@@ -20,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 using namespace classlib;
@@ -395,6 +398,80 @@ TEST_F(WebPicture, LoadFromResourceName) {
     EXPECT_FALSE(picture.Empty());
     EXPECT_EQ(picture.Width(), 0);
 }
+
+// Each way bytes reach the picture, given an image file and the resource holding the same bytes.
+struct LoaderCase {
+    const char* Name;
+    std::function<void(TestPicture&, const std::string& file, const std::string& resource)> Load;
+    bool KeepsPictureOnOutOfMemory;
+};
+
+class EveryLoader : public WebPicture, public testing::WithParamInterface<LoaderCase> {
+protected:
+    // Runs the loader and returns what it raised; fails when that is not the framework's own.
+    template <class E> std::string Raised(const std::string& file, const std::string& resource) {
+        try {
+            GetParam().Load(picture, file, resource);
+        } catch (const E& e) {
+            EXPECT_EQ(dynamic_cast<const EImageError*>(&e), nullptr);
+            return e.Message();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "raised " << typeid(e).name() << ": " << e.what();
+            return {};
+        }
+        ADD_FAILURE() << "no exception";
+        return {};
+    }
+};
+
+TEST_P(EveryLoader, RaisesTheFrameworksExceptionForBytesNoDecoderReads) {
+    Load("baseline.jpg");
+    EXPECT_EQ(Raised<Exception>("not-an-image.txt", "Text"),
+              "Could not load image. Invalid format");
+    EXPECT_EQ(picture.Width(), 0);
+}
+
+TEST_P(EveryLoader, RaisesOutOfMemoryOverTheDecodeLimit) {
+    Load("five-by-ten.png");
+    TPictureSettings settings = picture.Settings();
+    settings.Decode.Pixels = 100;
+    picture.SetSettings(settings);
+    EXPECT_EQ(Raised<EOutOfMemory>("baseline.jpg", "Baseline"),
+              "Could not allocate memory for image");
+    EXPECT_EQ(picture.Width(), GetParam().KeepsPictureOnOutOfMemory ? 5 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EveryLoader,
+    testing::Values(LoaderCase{"LoadFromStream",
+                               [](TestPicture& p, const std::string& file, const std::string&) {
+                                   p.LoadFromStream(FileStream(file).get());
+                               },
+                               true},
+                    LoaderCase{"ReadData",
+                               [](TestPicture& p, const std::string& file, const std::string&) {
+                                   p.ReadData(FileStream(file).get());
+                               },
+                               true},
+                    // Assign drops the decoded picture before it decodes the source's bytes.
+                    LoaderCase{"Assign",
+                               [](TestPicture& p, const std::string& file, const std::string&) {
+                                   TWebPicture source;
+                                   source.LoadFromFile(kData + "/" + file);
+                                   p.Assign(&source);
+                               },
+                               false},
+                    LoaderCase{"LoadFromResourceName",
+                               [](TestPicture& p, const std::string&, const std::string& resource) {
+                                   p.LoadFromResourceName(TResourceModule(":/pictures/"), resource);
+                               },
+                               true},
+                    LoaderCase{"SetURL",
+                               [](TestPicture& p, const std::string&, const std::string& resource) {
+                                   p.SetURL("RES://pictures/" + resource);
+                               },
+                               true}),
+    [](const testing::TestParamInfo<LoaderCase>& row) { return std::string(row.param.Name); });
 
 TEST(WebPictureClass, PublishesItsPropertiesInOrderAndIsRegistered) {
     std::vector<std::string> names;

@@ -214,8 +214,8 @@ TEST_P(RefusesBytes, WithTheMessage) {
     try {
         DecodePicture(ReadData(GetParam().File), {});
         FAIL() << "decoded " << GetParam().File;
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), GetParam().Message);
+    } catch (const EImageError& e) {
+        EXPECT_STREQ(e.what(), GetParam().Message);
     }
 }
 
@@ -346,7 +346,7 @@ TEST(AllocateImage, LargeImagesLieOnHugePageBoundaries) {
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(image.constBits()) % (2 << 20), 0u);
     image.fill(Qt::red); // writable without a detaching copy
     EXPECT_EQ(image.pixelColor(1999, 1499), QColor(Qt::red));
-    EXPECT_THROW(AllocateImage(0, 10, QImage::Format_RGB32), Exception);
+    EXPECT_THROW(AllocateImage(0, 10, QImage::Format_RGB32), EImageOutOfMemory);
 }
 
 TEST(Render, SharedPictureDrawsFromSeveralThreads) {
