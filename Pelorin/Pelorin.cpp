@@ -1,5 +1,6 @@
 #include "Pelorin/Pelorin.h"
 
+#include "Pelorin/PelorinAccessible.h"
 #include "Pelorin/Placement.h"
 #include "Pelorin/QueuedCalls.h"
 
@@ -20,6 +21,7 @@ TPelorin::TPelorin(classlib::TComponent* owner)
     FWebPicture->OnDownLoadComplete =
         TDownloadCompleteEvent(this, &TPelorin::PictureDownLoadComplete);
     FWebPicture->OnThreadBusyChange = TThreadBusyEvent(this, &TPelorin::PictureThreadBusyChange);
+    TPelorinAccessible::Attach(*this);
 }
 
 TPelorin::~TPelorin() {

@@ -256,6 +256,13 @@ void TControl::DblClick() {
         OnDblClick(this);
 }
 
+void TControl::SetAccessibleName(const std::string& value) {
+    const QString name = QString::fromStdString(value);
+    setAccessibleName(name);
+    if (FInner)
+        FInner->setAccessibleName(name);
+}
+
 void TControl::SetInnerWidget(QWidget* inner) {
     FInner = inner;
     inner->setParent(this);

@@ -100,6 +100,11 @@ public:
     bool ParentShowHint() const { return FParentShowHint; }
     void SetParentShowHint(bool value);
 
+    // The name assistive technology gives the control; empty by default. A control that does its
+    // work through an inner Qt widget (a list, a button, a progress bar) names that widget too:
+    // it is the one assistive technology meets. UI thread.
+    void SetAccessibleName(const std::string& value);
+
     // Stored only; every alignment but alNone is treated as alNone.
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign value) { FAlign = value; }

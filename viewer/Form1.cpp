@@ -16,6 +16,11 @@ TForm1::TForm1(classlib::TComponent* owner) : TForm(owner) {
     PublishField("Label1", Label1);
     PublishField("Label2", Label2);
     ReadLayout(":/viewer/Form1.form");
+    // Assistive technology names the image and the bar by the captions shown above and below
+    // them, and the list by what it holds.
+    pel->SetAccessibleName(Label1->Caption());
+    pb->SetAccessibleName(Label2->Caption());
+    Regions->SetAccessibleName("Regions");
 }
 
 const classlib::TClassInfo& TForm1::StaticClass() {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -146,6 +147,37 @@ TEST_F(ViewerTest, StartsWithEuropeSelectedAnEmptyBarAndImageAndNoRequest) {
     EXPECT_FALSE(form->pel->WebPicture()->FThreadBusy);
     EXPECT_FALSE(ImageAreaHasRed());
     EXPECT_TRUE(server.Requests().empty());
+}
+
+// The first interface of the role below the given one, depth first, as assistive technology
+// walks the window.
+QAccessibleInterface* FindAccessible(QAccessibleInterface* from, QAccessible::Role role) {
+    if (from->role() == role)
+        return from;
+    for (int i = 0; i < from->childCount(); ++i)
+        if (QAccessibleInterface* found = FindAccessible(from->child(i), role))
+            return found;
+    return nullptr;
+}
+
+TEST_F(ViewerTest, AssistiveTechnologyFindsTheImageTheBarAndTheListByTheirNames) {
+    TRawHttpServer server(TRawHttpServer::Reply(ImageHead(), ImageBody()));
+    Open(server);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form);
+    ASSERT_TRUE(window);
+    const struct {
+        QAccessible::Role Role;
+        const char* Name;
+    } named[] = {
+        {QAccessible::Graphic, "Satellite map"},
+        {QAccessible::ProgressBar, "Download"},
+        {QAccessible::List, "Regions"},
+    };
+    for (const auto& n : named) {
+        QAccessibleInterface* found = FindAccessible(window, n.Role);
+        ASSERT_TRUE(found) << n.Name;
+        EXPECT_EQ(found->text(QAccessible::Name), n.Name);
+    }
 }
 
 TEST_F(ViewerTest, LayoutMatchesTheDesign) {
