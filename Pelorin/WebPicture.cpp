@@ -38,6 +38,14 @@ std::shared_ptr<const TDecodedPicture> Decode(std::span<const std::uint8_t> byte
     }
 }
 
+// An image's pixels as device pixels at that many pixels per inch, by way of the decoded
+// picture's size in HIMETRIC (0.01 mm) at 96 pixels per inch. Each step rounds, so this is not
+// always MulDiv(pixels, pixelsPerInch, 96).
+int DevicePixels(int pixels, std::int32_t pixelsPerInch) {
+    const std::int32_t himetric = MulDiv(pixels, 2540, 96);
+    return MulDiv(himetric, pixelsPerInch, 2540);
+}
+
 const bool kRegistered = (RegisterClass(TWebPicture::StaticClass()), true);
 
 } // namespace
@@ -213,12 +221,12 @@ bool TWebPicture::GetEmpty() const {
 
 int TWebPicture::GetWidth() const {
     std::lock_guard lock(FLock);
-    return FIPicture ? MulDiv(FIPicture->HimetricWidth(), FLogPixX, 2540) : 0;
+    return FIPicture ? DevicePixels(FIPicture->Size().width(), FLogPixX) : 0;
 }
 
 int TWebPicture::GetHeight() const {
     std::lock_guard lock(FLock);
-    return FIPicture ? MulDiv(FIPicture->HimetricHeight(), FLogPixY, 2540) : 0;
+    return FIPicture ? DevicePixels(FIPicture->Size().height(), FLogPixY) : 0;
 }
 
 void TWebPicture::Draw(TCanvas& canvas, const TRect& rect) {
@@ -232,7 +240,6 @@ void TWebPicture::Draw(TCanvas& canvas, const TRect& rect) {
     if (!picture)
         return;
     // Rendering runs outside the lock: the decoded picture is immutable and shared.
-    picture->Render(*canvas.Handle(), rect.Left, rect.Bottom, rect.Right - rect.Left,
-                    -(rect.Bottom - rect.Top), 0, 0, picture->HimetricWidth(),
-                    picture->HimetricHeight(), rect);
+    picture->Render(*canvas.Handle(), QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
+                    QRect(QPoint(), picture->Size()));
 }

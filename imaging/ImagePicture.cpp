@@ -1,38 +1,34 @@
 #include "imaging/ImagePicture.h"
 
-#include "classlib/SysUtils.h"
 #include "imaging/ImageScaling.h"
 #include "imaging/RenderGeometry.h"
 
 #include <QPainter>
 
+#include <new>
+
 namespace imaging {
 
-using classlib::MulDiv;
-
-TImagePicture::TImagePicture(QImage image)
-    : FImage(std::move(image)), FHimetricWidth(MulDiv(FImage.width(), 2540, 96)),
-      FHimetricHeight(MulDiv(FImage.height(), 2540, 96)) {}
-
-void TImagePicture::Render(QPainter& painter, int x, int y, int cx, int cy, std::int32_t xSrc,
-                           std::int32_t ySrc, std::int32_t cxSrc, std::int32_t cySrc,
-                           const classlib::TRect& bounds) const {
-    const auto plan = PlanRender(FImage.size(), FHimetricWidth, FHimetricHeight, x, y, cx, cy, xSrc,
-                                 ySrc, cxSrc, cySrc);
-    if (!plan)
+void TImagePicture::Render(QPainter& painter, const QRect& target, const QRect& source) const {
+    const QRect part = PartToDraw(FImage.size(), target, source);
+    if (part.isEmpty())
         return;
-    const TRenderScope scope(painter, *plan, bounds);
-    const QRect& part = plan->Part;
-    const QSize target = DeviceSize(painter, plan->Dest.size());
+    const TRenderScope scope(painter, target);
+    const QSize size = DeviceSize(painter, target.size());
     // Reductions are scaled once to device pixels and kept; enlargements are left to the
     // painter, which only fills the visible device pixels.
     QImage scaled;
-    if (IsReduction(part.size(), target))
-        scaled = FCache.Get({0, part, target}, [&] { return ScaleImage(FImage, part, target); });
+    if (IsReduction(part.size(), size)) {
+        try {
+            scaled = FCache.Get({0, part, size}, [&] { return ScaleImage(FImage, part, size); });
+        } catch (const std::bad_alloc&) {
+            // Without memory for the reduction the painter scales as it draws.
+        }
+    }
     if (!scaled.isNull())
-        painter.drawImage(QRectF(plan->Dest), scaled);
+        painter.drawImage(QRectF(target), scaled);
     else
-        painter.drawImage(QRectF(plan->Dest), FImage, QRectF(part));
+        painter.drawImage(QRectF(target), FImage, QRectF(part));
 }
 
 } // namespace imaging

@@ -1,6 +1,5 @@
 #include "imaging/PlanarPicture.h"
 
-#include "classlib/SysUtils.h"
 #include "imaging/ImageErrors.h"
 #include "imaging/ImageScaling.h"
 #include "imaging/PlaneConversion.h"
@@ -13,8 +12,6 @@
 #include <new>
 
 namespace imaging {
-
-using classlib::MulDiv;
 
 namespace {
 
@@ -36,9 +33,7 @@ QRect LevelRect(const QRect& part, int factor) {
 
 } // namespace
 
-TPlanarPicture::TPlanarPicture(TPlanes planes)
-    : FHimetricWidth(MulDiv(planes.Width, 2540, 96)),
-      FHimetricHeight(MulDiv(planes.Height, 2540, 96)) {
+TPlanarPicture::TPlanarPicture(TPlanes planes) {
     FLevels.push_back({1, std::move(planes)});
     // The first copy is a quarter across: drawing at half size or more reads the image itself.
     for (int step = 4;; step = 2) {
@@ -59,26 +54,22 @@ std::size_t TPlanarPicture::LevelFor(QSize part, QSize target) const {
     return 0;
 }
 
-void TPlanarPicture::Render(QPainter& painter, int x, int y, int cx, int cy, std::int32_t xSrc,
-                            std::int32_t ySrc, std::int32_t cxSrc, std::int32_t cySrc,
-                            const classlib::TRect& bounds) const {
+void TPlanarPicture::Render(QPainter& painter, const QRect& target, const QRect& source) const {
     const TPlanes& image = Planes();
-    const auto plan = PlanRender(QSize(image.Width, image.Height), FHimetricWidth, FHimetricHeight,
-                                 x, y, cx, cy, xSrc, ySrc, cxSrc, cySrc);
-    if (!plan)
+    const QRect part = PartToDraw(Size(), target, source);
+    if (part.isEmpty())
         return;
-    const TRenderScope scope(painter, *plan, bounds);
-    const QRect& part = plan->Part;
-    const QRectF dest(plan->Dest);
-    const QSize target = DeviceSize(painter, dest.size());
+    const TRenderScope scope(painter, target);
+    const QRectF dest(target);
+    const QSize device = DeviceSize(painter, dest.size());
     const QRectF visible = VisibleArea(painter, dest);
-    if (target.isEmpty() || visible.isEmpty())
+    if (device.isEmpty() || visible.isEmpty())
         return;
 
     // Reductions come from the smallest copy that still has the pixels they need; the rest
     // from the image itself.
-    const bool reduce = IsReduction(part.size(), target);
-    const std::size_t levelIndex = reduce ? LevelFor(part.size(), target) : 0;
+    const bool reduce = IsReduction(part.size(), device);
+    const std::size_t levelIndex = reduce ? LevelFor(part.size(), device) : 0;
     const TLevel& level = FLevels[levelIndex];
     // Only the copy's pixels behind the visible destination are converted.
     const double perX = part.width() / dest.width(); // image pixels per logical pixel
@@ -87,32 +78,29 @@ void TPlanarPicture::Render(QPainter& painter, int x, int y, int cx, int cy, std
                         part.top() + (visible.top() - dest.top()) * perY, visible.width() * perX,
                         visible.height() * perY);
     const int factor = level.Factor;
-    const QRect source = QRectF(behind.topLeft() / factor, behind.size() / factor)
-                             .toAlignedRect()
-                             .adjusted(-kMargin, -kMargin, kMargin, kMargin) &
-                         LevelRect(part, factor) &
-                         QRect(0, 0, level.Planes.Width, level.Planes.Height);
-    if (source.isEmpty())
+    const QRect levelPart = QRectF(behind.topLeft() / factor, behind.size() / factor)
+                                .toAlignedRect()
+                                .adjusted(-kMargin, -kMargin, kMargin, kMargin) &
+                            LevelRect(part, factor) &
+                            QRect(0, 0, level.Planes.Width, level.Planes.Height);
+    if (levelPart.isEmpty())
         return;
-    // The image pixels the source covers: a copy's last column and row may average fewer.
+    // The image pixels the copy's part covers: a copy's last column and row may average fewer.
     const QRect covered =
-        QRect(QPoint(source.left() * factor, source.top() * factor),
-              QPoint((source.right() + 1) * factor - 1, (source.bottom() + 1) * factor - 1)) &
+        QRect(QPoint(levelPart.left() * factor, levelPart.top() * factor),
+              QPoint((levelPart.right() + 1) * factor - 1, (levelPart.bottom() + 1) * factor - 1)) &
         QRect(0, 0, image.Width, image.Height);
-    const QRectF sourceDest(dest.left() + (covered.left() - part.left()) / perX,
-                            dest.top() + (covered.top() - part.top()) / perY,
-                            covered.width() / perX, covered.height() / perY);
-    // A copy's pixels can reach past the part; they are not part of the picture drawn.
-    if (factor > 1)
-        painter.setClipRect(dest, Qt::IntersectClip);
-    const QSize size = reduce ? DeviceSize(painter, sourceDest.size()) : QSize();
+    const QRectF coveredDest(dest.left() + (covered.left() - part.left()) / perX,
+                             dest.top() + (covered.top() - part.top()) / perY,
+                             covered.width() / perX, covered.height() / perY);
+    const QSize size = reduce ? DeviceSize(painter, coveredDest.size()) : QSize();
     try {
-        const QImage drawn = FCache.Get({static_cast<int>(levelIndex), source, size}, [&] {
-            QImage converted = ConvertPart(level.Planes, source);
+        const QImage drawn = FCache.Get({static_cast<int>(levelIndex), levelPart, size}, [&] {
+            QImage converted = ConvertPart(level.Planes, levelPart);
             return reduce ? ScaleImage(converted, converted.rect(), size) : converted;
         });
         if (!drawn.isNull())
-            painter.drawImage(sourceDest, drawn);
+            painter.drawImage(coveredDest, drawn);
     } catch (const std::bad_alloc&) {
     } catch (const EImageError&) {
         // Without the memory to convert, the picture is not drawn this time.

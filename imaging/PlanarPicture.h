@@ -17,13 +17,9 @@ public:
     // EImageOutOfMemory when their memory cannot be had.
     explicit TPlanarPicture(TPlanes planes);
 
-    std::int32_t HimetricWidth() const override { return FHimetricWidth; }
-    std::int32_t HimetricHeight() const override { return FHimetricHeight; }
-    // Draws as TImagePicture would draw the RGB decode of the same JPEG. Draws nothing when the
-    // memory for converting cannot be had.
-    void Render(QPainter& painter, int x, int y, int cx, int cy, std::int32_t xSrc,
-                std::int32_t ySrc, std::int32_t cxSrc, std::int32_t cySrc,
-                const classlib::TRect& bounds) const override;
+    QSize Size() const override { return {Planes().Width, Planes().Height}; }
+    // Draws as TImagePicture would draw the RGB decode of the same JPEG.
+    void Render(QPainter& painter, const QRect& target, const QRect& source) const override;
 
     const TPlanes& Planes() const { return FLevels.front().Planes; }
 
@@ -36,8 +32,6 @@ private:
     std::size_t LevelFor(QSize part, QSize target) const;
 
     std::vector<TLevel> FLevels; // the image, then copies smaller by 4, 8, 16 ...
-    const std::int32_t FHimetricWidth;
-    const std::int32_t FHimetricHeight;
     mutable TPartCache FCache;
 };
 

@@ -27,7 +27,6 @@ void SumColumns(const std::uint8_t* __restrict top, std::ptrdiff_t stride, int w
         sums[x] = column(x);
 }
 
-// Adds a row of samples to column sums.
 void AddRow(const std::uint8_t* __restrict row, int width, std::uint16_t* __restrict sums) {
     int x = 0;
     for (; x + kLanes <= width; x += kLanes)
@@ -74,7 +73,6 @@ private:
     std::uint64_t FReciprocal;
 };
 
-// Sums of neighbouring column sums: to[i] = from[2i] + from[2i + 1].
 void AddPairs(const std::uint16_t* __restrict from, int pairs, std::uint16_t* __restrict to) {
     int i = 0;
     for (; i + kLanes <= pairs; i += kLanes, from += 2 * kLanes, to += kLanes)

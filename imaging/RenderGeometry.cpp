@@ -5,16 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace imaging {
 
 namespace {
-
-int ToPixels(std::int64_t himetric, int pixels, std::int32_t himetricSize) {
-    const double exact = static_cast<double>(himetric) * pixels / himetricSize;
-    return static_cast<int>(std::clamp<double>(std::round(exact), -pixels, 2.0 * pixels));
-}
 
 // Scale from logical to device pixels along each axis, with the device's pixel ratio.
 QSizeF DeviceScale(const QPainter& painter) {
@@ -25,46 +19,13 @@ QSizeF DeviceScale(const QPainter& painter) {
 
 } // namespace
 
-std::optional<TRenderPlan> PlanRender(QSize pixels, std::int32_t himetricWidth,
-                                      std::int32_t himetricHeight, int x, int y, int cx, int cy,
-                                      std::int32_t xSrc, std::int32_t ySrc, std::int32_t cxSrc,
-                                      std::int32_t cySrc) {
-    if (cx == 0 || cy == 0 || cxSrc == 0 || cySrc == 0 || himetricWidth <= 0 || himetricHeight <= 0)
-        return std::nullopt;
-    // The HIMETRIC source in image pixels, each edge rounded to the nearest pixel.
-    const std::int64_t srcLeft = std::min<std::int64_t>(xSrc, std::int64_t{xSrc} + cxSrc);
-    const std::int64_t srcTop = std::min<std::int64_t>(ySrc, std::int64_t{ySrc} + cySrc);
-    const int left = ToPixels(srcLeft, pixels.width(), himetricWidth);
-    const int top = ToPixels(srcTop, pixels.height(), himetricHeight);
-    const int right =
-        ToPixels(srcLeft + std::abs(std::int64_t{cxSrc}), pixels.width(), himetricWidth);
-    const int bottom =
-        ToPixels(srcTop + std::abs(std::int64_t{cySrc}), pixels.height(), himetricHeight);
-    TRenderPlan plan;
-    plan.Part = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & QRect(QPoint(), pixels);
-    if (plan.Part.isEmpty())
-        return std::nullopt;
-    // Upright means the destination runs up from (x, y) when the source runs down the image.
-    plan.MirrorX = (cx < 0) != (cxSrc < 0);
-    plan.MirrorY = (cy < 0) == (cySrc < 0);
-    plan.Dest = QRect(std::min(x, x + cx), std::min(y, y + cy), std::abs(cx), std::abs(cy));
-    return plan;
+QRect PartToDraw(QSize image, const QRect& target, const QRect& source) {
+    return target.isEmpty() ? QRect() : source & QRect(QPoint(), image);
 }
 
-TRenderScope::TRenderScope(QPainter& painter, const TRenderPlan& plan,
-                           const classlib::TRect& bounds)
-    : FPainter(painter) {
+TRenderScope::TRenderScope(QPainter& painter, const QRect& target) : FPainter(painter) {
     painter.save();
-    painter.setClipRect(QRect(bounds.Left, bounds.Top, bounds.Width(), bounds.Height()),
-                        Qt::IntersectClip);
-    if (plan.MirrorX || plan.MirrorY) {
-        const QRect& dest = plan.Dest;
-        QTransform mirror;
-        mirror.translate(plan.MirrorX ? 2 * dest.left() + dest.width() : 0,
-                         plan.MirrorY ? 2 * dest.top() + dest.height() : 0);
-        mirror.scale(plan.MirrorX ? -1 : 1, plan.MirrorY ? -1 : 1);
-        painter.setTransform(mirror, true);
-    }
+    painter.setClipRect(target, Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 

@@ -1,37 +1,21 @@
 #pragma once
-// What every decoded picture's Render works out the same way: the source part in image pixels,
-// the destination and its mirroring, the painter's set-up, sizes in device pixels and the part
-// of a destination that can reach the device.
-
-#include "classlib/Graphics.h"
+// What every decoded picture's Render works out the same way: the part of the image drawn, the
+// painter's set-up, sizes in device pixels and the part of a target that can reach the device.
 
 #include <QPainter>
 #include <QRect>
 #include <QSize>
 
-#include <cstdint>
-#include <optional>
-
 namespace imaging {
 
-struct TRenderPlan {
-    QRect Part; // in image pixels, inside the image
-    QRect Dest; // in the painter's logical pixels, drawn upright once the painter is set up
-    bool MirrorX = false;
-    bool MirrorY = false;
-};
+// The part of an image of that size that Render draws from source into target: source cut down
+// to the image; empty when nothing is drawn.
+QRect PartToDraw(QSize image, const QRect& target, const QRect& source);
 
-// The plan of a TDecodedPicture::Render call on an image of that many pixels and HIMETRIC
-// units; nothing when it draws nothing.
-std::optional<TRenderPlan> PlanRender(QSize pixels, std::int32_t himetricWidth,
-                                      std::int32_t himetricHeight, int x, int y, int cx, int cy,
-                                      std::int32_t xSrc, std::int32_t ySrc, std::int32_t cxSrc,
-                                      std::int32_t cySrc);
-
-// Sets the painter up for a plan while it lives: clipped to bounds, mirrored, smoothly scaled.
+// Sets the painter up for drawing into target while it lives: clipped to it, smoothly scaled.
 class TRenderScope {
 public:
-    TRenderScope(QPainter& painter, const TRenderPlan& plan, const classlib::TRect& bounds);
+    TRenderScope(QPainter& painter, const QRect& target);
     ~TRenderScope();
     TRenderScope(const TRenderScope&) = delete;
     TRenderScope& operator=(const TRenderScope&) = delete;

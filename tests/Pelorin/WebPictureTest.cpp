@@ -162,7 +162,8 @@ struct PixelsPerInchCase {
 
 class SizeInDevicePixels : public testing::TestWithParam<PixelsPerInchCase> {};
 
-// A 5 x 10 pixel image is 132 x 265 HIMETRIC: the sizes round, never truncate.
+// A 5 x 10 pixel image is 132 x 265 HIMETRIC: the sizes round, never truncate, and round twice
+// (at 144 pixels per inch 5 pixels are 7, not 7.5 rounded to 8).
 TEST_P(SizeInDevicePixels, RoundsToTheNearestPixel) {
     TWebPicture picture;
     picture.LoadFromFile(kData + "/five-by-ten.png");
@@ -178,6 +179,7 @@ TEST_P(SizeInDevicePixels, RoundsToTheNearestPixel) {
 INSTANTIATE_TEST_SUITE_P(Table, SizeInDevicePixels,
                          testing::Values(PixelsPerInchCase{96, 96, 5, 10},
                                          PixelsPerInchCase{120, 120, 6, 13},
+                                         PixelsPerInchCase{144, 144, 7, 15},
                                          PixelsPerInchCase{192, 48, 10, 5}));
 
 TEST_F(WebPicture, DrawCoversExactlyTheRectangleUpright) {

@@ -1,5 +1,4 @@
 #include "imaging/PictureService.h"
-#include "classlib/SysUtils.h"
 #include "imaging/ImageErrors.h"
 #include "imaging/ImageScaling.h"
 #include "imaging/PixelBuffer.h"
@@ -22,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-using namespace classlib;
 using namespace imaging;
 
 namespace {
@@ -33,9 +31,7 @@ QImage RenderWhole(const TDecodedPicture& picture, QSize size, qreal devicePixel
     canvas.setDevicePixelRatio(devicePixelRatio);
     canvas.fill(Qt::gray);
     QPainter painter(&canvas);
-    picture.Render(painter, 0, size.height(), size.width(), -size.height(), 0, 0,
-                   picture.HimetricWidth(), picture.HimetricHeight(),
-                   TRect{0, 0, size.width(), size.height()});
+    picture.Render(painter, QRect(QPoint(), size), QRect(QPoint(), picture.Size()));
     return canvas;
 }
 
@@ -73,11 +69,10 @@ struct DecodeCase {
 
 class DecodesQuadrants : public testing::TestWithParam<DecodeCase> {};
 
-TEST_P(DecodesQuadrants, UprightWithItsHimetricSize) {
+TEST_P(DecodesQuadrants, UprightWithItsPixelSize) {
     const auto picture = DecodePicture(ReadData(GetParam().File), {});
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->HimetricWidth(), MulDiv(GetParam().Width, 2540, 96));
-    EXPECT_EQ(picture->HimetricHeight(), MulDiv(GetParam().Height, 2540, 96));
+    EXPECT_EQ(picture->Size(), QSize(GetParam().Width, GetParam().Height));
     ExpectQuadrants(RenderWhole(*picture, QSize(GetParam().Width, GetParam().Height)));
 }
 
@@ -122,10 +117,7 @@ QImage RenderPart(const TDecodedPicture& picture, QRect part) {
     QImage canvas(part.size(), QImage::Format_RGB32);
     canvas.fill(Qt::gray);
     QPainter painter(&canvas);
-    picture.Render(painter, 0, part.height(), part.width(), -part.height(),
-                   MulDiv(part.left(), 2540, 96), MulDiv(part.top(), 2540, 96),
-                   MulDiv(part.width(), 2540, 96), MulDiv(part.height(), 2540, 96),
-                   TRect{0, 0, part.width(), part.height()});
+    picture.Render(painter, QRect(QPoint(), part.size()), part);
     return canvas;
 }
 
@@ -179,8 +171,7 @@ TEST_P(ShortData, ShowsWhatItHoldsAndStaysBounded) {
     const std::vector<std::uint8_t> bytes = ReadData(row.File);
     const PeakMemoryGrowth growth;
     const auto picture = DecodePicture(bytes, {});
-    EXPECT_EQ(picture->HimetricWidth(), MulDiv(row.Width, 2540, 96));
-    EXPECT_EQ(picture->HimetricHeight(), MulDiv(row.Height, 2540, 96));
+    EXPECT_EQ(picture->Size(), QSize(row.Width, row.Height));
     const QImage top = RenderPart(*picture, QRect(0, 0, 64, 8));
     EXPECT_PRED2(Near, top.pixelColor(1, 1), row.TopLeft);
     EXPECT_PRED2(Near, top.pixelColor(62, 1), row.TopRight);
@@ -283,28 +274,50 @@ TEST(QtAllocationLimitDeathTest, RaisedByTheApplicationQtReadersTakeImagesUpToTh
     EXPECT_EXIT(raised(), testing::ExitedWithCode(0), "");
 }
 
-TEST(Render, SourcePartAndMirroring) {
-    const auto picture = DecodePicture(ReadData("quadrants.png"), {});
-    const std::int32_t hw = picture->HimetricWidth();
-    const std::int32_t hh = picture->HimetricHeight();
-    QImage canvas(32, 16, QImage::Format_RGB32);
-    QPainter painter(&canvas);
-    // The right half only, upright: green over white.
+// One Render of the quadrants (32 x 16) onto a black 40 x 20 canvas, the painter clipped first
+// when a clip is given.
+struct SourceCase {
+    const char* Name;
+    QRect Target;
+    QRect Source;
+    QRect Clip;
+    QPoint At;      // a pixel of the canvas
+    QColor Colour;  // its colour once drawn
+    QPoint Outside; // a pixel left black
+};
+
+class RendersSource : public testing::TestWithParam<SourceCase> {};
+
+TEST_P(RendersSource, IntoTheTargetOnly) {
+    const SourceCase& row = GetParam();
+    static const auto picture = DecodePicture(ReadData("quadrants.png"), {});
+    QImage canvas(40, 20, QImage::Format_RGB32);
     canvas.fill(Qt::black);
-    picture->Render(painter, 0, 16, 32, -16, hw / 2, 0, hw - hw / 2, hh, TRect{0, 0, 32, 16});
-    EXPECT_PRED2(Near, canvas.pixelColor(1, 1), QColor(Qt::green));
-    EXPECT_PRED2(Near, canvas.pixelColor(1, 14), QColor(Qt::white));
-    // A positive height turns the picture upside down; a negative width mirrors it.
-    canvas.fill(Qt::black);
-    picture->Render(painter, 32, 0, -32, 16, 0, 0, hw, hh, TRect{0, 0, 32, 16});
-    EXPECT_PRED2(Near, canvas.pixelColor(1, 1), QColor(Qt::white));
-    EXPECT_PRED2(Near, canvas.pixelColor(30, 14), QColor(Qt::red));
-    // The bounds clip: only their left half is drawn.
-    canvas.fill(Qt::black);
-    picture->Render(painter, 0, 16, 32, -16, 0, 0, hw, hh, TRect{0, 0, 16, 16});
-    EXPECT_PRED2(Near, canvas.pixelColor(1, 1), QColor(Qt::red));
-    EXPECT_EQ(canvas.pixelColor(20, 1), QColor(Qt::black));
+    {
+        QPainter painter(&canvas);
+        if (!row.Clip.isEmpty())
+            painter.setClipRect(row.Clip);
+        picture->Render(painter, row.Target, row.Source);
+    }
+    EXPECT_PRED2(Near, canvas.pixelColor(row.At), row.Colour);
+    EXPECT_EQ(canvas.pixelColor(row.Outside), QColor(Qt::black));
 }
+
+const QRect kTarget(4, 2, 32, 16);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RendersSource,
+    testing::Values(
+        // The right half, stretched over the target: green over white.
+        SourceCase{"RightHalf", kTarget, {16, 0, 16, 16}, {}, {6, 16}, Qt::white, {3, 2}},
+        // A source reaching past the image is cut down to it.
+        SourceCase{"PastTheImage", kTarget, {16, -8, 100, 100}, {}, {6, 3}, Qt::green, {36, 2}},
+        SourceCase{"OnePixel", {0, 0, 10, 10}, {0, 15, 1, 1}, {}, {9, 9}, Qt::blue, {10, 10}},
+        // The painter's clip holds: only the left half of the target is drawn.
+        SourceCase{"Clipped", kTarget, {0, 0, 32, 16}, {0, 0, 20, 20}, {5, 3}, Qt::red, {20, 3}},
+        SourceCase{"EmptySource", kTarget, {40, 0, 8, 8}, {}, {5, 3}, Qt::black, {30, 16}},
+        SourceCase{"EmptyTarget", {4, 2, 0, 16}, {0, 0, 32, 16}, {}, {4, 2}, Qt::black, {5, 3}}),
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(Render, ReductionsKeepEveryQuadrantAndFillTheRectangle) {
     // 600 x 300 into 70 x 30: the block average then the smooth step.

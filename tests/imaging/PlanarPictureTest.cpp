@@ -3,7 +3,6 @@
 
 #include "TestData.h"
 
-#include "classlib/SysUtils.h"
 #include "imaging/ImagePicture.h"
 #include "imaging/PictureService.h"
 #include "imaging/PlanarPicture.h"
@@ -22,7 +21,6 @@
 #include <string>
 #include <vector>
 
-using namespace classlib;
 using namespace imaging;
 
 namespace {
@@ -57,29 +55,34 @@ std::vector<std::uint8_t> EncodeJpeg(const QImage& rgb, int subsampling) {
     return bytes;
 }
 
-// One Render call onto a grey canvas: the destination corner and extents, the source in
-// fractions of the image, the bounds, the canvas's size and pixel ratio.
+// One Render call onto a grey canvas: the target, the source in fractions of the image, the
+// painter's clip (none when empty), the canvas's size and pixel ratio.
 struct Placement {
     const char* Name;
-    int X, Y, Cx, Cy;
-    double SrcLeft, SrcTop, SrcWidth, SrcHeight;
-    TRect Bounds;
+    QRect Target;
+    QRectF Source;
+    QRect Clip;
     QSize Canvas;
     qreal Ratio;
 };
+
+const QRectF kWhole(0, 0, 1, 1);
 
 QImage Draw(const TDecodedPicture& picture, const Placement& p) {
     QImage canvas(p.Canvas * p.Ratio, QImage::Format_RGB32);
     canvas.setDevicePixelRatio(p.Ratio);
     canvas.fill(Qt::gray);
     QPainter painter(&canvas);
-    const auto himetric = [](double fraction, std::int32_t size) {
-        return static_cast<std::int32_t>(std::lround(fraction * size));
+    if (!p.Clip.isEmpty())
+        painter.setClipRect(p.Clip);
+    const QSize size = picture.Size();
+    const auto pixels = [](double fraction, int extent) {
+        return static_cast<int>(std::lround(fraction * extent));
     };
-    const std::int32_t hw = picture.HimetricWidth();
-    const std::int32_t hh = picture.HimetricHeight();
-    picture.Render(painter, p.X, p.Y, p.Cx, p.Cy, himetric(p.SrcLeft, hw), himetric(p.SrcTop, hh),
-                   himetric(p.SrcWidth, hw), himetric(p.SrcHeight, hh), p.Bounds);
+    picture.Render(
+        painter, p.Target,
+        QRect(pixels(p.Source.left(), size.width()), pixels(p.Source.top(), size.height()),
+              pixels(p.Source.width(), size.width()), pixels(p.Source.height(), size.height())));
     return canvas;
 }
 
@@ -98,23 +101,21 @@ int LargestDifference(const QImage& a, const QImage& b) {
 }
 
 // Placements of a w x h image (the fixtures are 45 x 29): at its own size, centred, partly off
-// the canvas, enlarged, reduced, a source part, mirrored, clipped, and on a high-density canvas.
+// the canvas, enlarged, reduced, a source part, clipped, and on a high-density canvas.
 std::vector<Placement> Placements(int w, int h) {
-    const TRect all{-1000, -1000, 1000, 1000};
     const QSize half(std::max(1, w / 2), std::max(1, h / 2));
     const int third = std::max(1, w / 3);
     const int thirdDown = std::max(1, h / 3);
     return {
-        {"OwnSize", 0, h, w, -h, 0, 0, 1, 1, all, {w, h}, 1},
-        {"Centred", 7, h + 4, w, -h, 0, 0, 1, 1, all, {w + 14, h + 8}, 1},
-        {"PartlyOff", -9, h - 6, w, -h, 0, 0, 1, 1, all, half, 1},
-        {"Enlarged", 0, 3 * h, 3 * w, -3 * h, 0, 0, 1, 1, all, {3 * w, 3 * h}, 1},
-        {"EnlargedPartlyOff", -20, 3 * h - 10, 3 * w, -3 * h, 0, 0, 1, 1, all, {w, h}, 1},
-        {"Reduced", 0, thirdDown, third, -thirdDown, 0, 0, 1, 1, all, {third, thirdDown}, 1},
-        {"SourcePart", 0, h, w, -h, 0.5, 0.25, 0.5, 0.5, all, {w, h}, 1},
-        {"Mirrored", w, 0, -w, h, 0, 0, 1, 1, all, {w, h}, 1},
-        {"Clipped", 0, h, w, -h, 0, 0, 1, 1, TRect{5, 3, w - 8, h - 4}, {w, h}, 1},
-        {"HighDensity", 0, h, w, -h, 0, 0, 1, 1, all, {w, h}, 2},
+        {"OwnSize", {0, 0, w, h}, kWhole, {}, {w, h}, 1},
+        {"Centred", {7, 4, w, h}, kWhole, {}, {w + 14, h + 8}, 1},
+        {"PartlyOff", {-9, -6, w, h}, kWhole, {}, half, 1},
+        {"Enlarged", {0, 0, 3 * w, 3 * h}, kWhole, {}, {3 * w, 3 * h}, 1},
+        {"EnlargedPartlyOff", {-20, -10, 3 * w, 3 * h}, kWhole, {}, {w, h}, 1},
+        {"Reduced", {0, 0, third, thirdDown}, kWhole, {}, {third, thirdDown}, 1},
+        {"SourcePart", {0, 0, w, h}, {0.5, 0.25, 0.5, 0.5}, {}, {w, h}, 1},
+        {"Clipped", {0, 0, w, h}, kWhole, {5, 3, w - 13, h - 7}, {w, h}, 1},
+        {"HighDensity", {0, 0, w, h}, kWhole, {}, {w, h}, 2},
     };
 }
 
@@ -125,9 +126,8 @@ TEST_P(DrawsAsRgbDecode, InEveryPlacement) {
     const auto planar = DecodePicture(bytes, {});
     ASSERT_NE(dynamic_cast<const TPlanarPicture*>(planar.get()), nullptr) << "kept as RGB";
     const TImagePicture rgb(FullRgbDecode(bytes));
-    ASSERT_EQ(planar->HimetricWidth(), rgb.HimetricWidth());
-    ASSERT_EQ(planar->HimetricHeight(), rgb.HimetricHeight());
-    const QSize size = rgb.Image().size();
+    const QSize size = rgb.Size();
+    ASSERT_EQ(planar->Size(), size);
     for (const Placement& placement : Placements(size.width(), size.height()))
         EXPECT_LE(LargestDifference(Draw(*planar, placement), Draw(rgb, placement)), 2)
             << placement.Name;
@@ -167,18 +167,7 @@ TEST(PlanarPicture, LargeReductionsMatchTheRgbDecode) {
     const auto planar = DecodePicture(bytes, {});
     const TImagePicture rgb(FullRgbDecode(bytes));
     for (const QSize target : {QSize(100, 75), QSize(290, 220), QSize(610, 300)}) {
-        const Placement stretched{"Stretched",
-                                  0,
-                                  target.height(),
-                                  target.width(),
-                                  -target.height(),
-                                  0,
-                                  0,
-                                  1,
-                                  1,
-                                  TRect{0, 0, target.width(), target.height()},
-                                  target,
-                                  1};
+        const Placement stretched{"Stretched", QRect(QPoint(), target), kWhole, {}, target, 1};
         EXPECT_LE(LargestDifference(Draw(*planar, stretched), Draw(rgb, stretched)), 2)
             << target.width();
     }
@@ -191,7 +180,7 @@ TEST(PlanarPicture, RowsATruncatedFileLacksAreTheFillColour) {
     const int decoded = planar.Planes().DecodedRows;
     ASSERT_GT(decoded, 0);
     ASSERT_LT(decoded, 64);
-    const Placement whole{"Whole", 0, 64, 64, -64, 0, 0, 1, 1, TRect{0, 0, 64, 64}, {64, 64}, 1};
+    const Placement whole{"Whole", {0, 0, 64, 64}, kWhole, {}, {64, 64}, 1};
     const QImage drawn = Draw(planar, whole);
     // The rows above the last decoded one are as the RGB decode gives them.
     const QImage reference = Draw(TImagePicture(FullRgbDecode(bytes)), whole);
@@ -247,9 +236,8 @@ TEST(PlanarPicture, TruncatedFileInReusedMemoryShowsTheFillColour) {
     ASSERT_GT(decoded, 0);
     ASSERT_LT(decoded, 1536 - 64);
     // The bottom left corner at its own size.
-    const Placement corner{
-        "Corner", 0, 64, 64, -64, 0, 1 - 64.0 / 1536, 64.0 / 2048, 64.0 / 1536, TRect{0, 0, 64, 64},
-        {64, 64}, 1};
+    const Placement corner{"Corner", {0, 0, 64, 64}, {0, 1 - 64.0 / 1536, 64.0 / 2048, 64.0 / 1536},
+                           {},       {64, 64},       1};
     const QImage drawn = Draw(*picture, corner);
     for (const QPoint at : {QPoint(0, 0), QPoint(31, 40), QPoint(63, 63)})
         EXPECT_EQ(drawn.pixel(at), kFillColor) << at.x() << ", " << at.y();

@@ -2,8 +2,8 @@
 """Fails when a source includes a header of a layer it may not use.
 
 The layers depend downward only: the viewer on the component and the framework; the component on
-the framework, the network client and imaging; those two on the framework alone; the framework on
-nothing of ours. Inside the framework, the files stand in tiers, and a file includes headers of
+the framework, the network client and imaging; the network client on the framework alone; imaging
+and the framework on nothing of ours. Inside the framework, the files stand in tiers, and a file includes headers of
 its own tier or a lower one only.
 """
 import pathlib
@@ -13,7 +13,7 @@ import sys
 ALLOWED = {
     "classlib": {"classlib"},
     "net": {"net", "classlib"},
-    "imaging": {"imaging", "classlib"},
+    "imaging": {"imaging"},
     "Pelorin": {"Pelorin", "classlib", "net", "imaging"},
     "viewer": {"viewer", "Pelorin", "classlib"},
 }
