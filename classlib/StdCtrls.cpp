@@ -1,5 +1,6 @@
 #include "classlib/StdCtrls.h"
 
+#include "classlib/FittingItemDelegate.h"
 #include "classlib/Thread.h"
 
 #include <QEvent>
@@ -93,6 +94,8 @@ void TButton::SetCaption(const std::string& value) {
 
 TListBox::TListBox(TComponent* owner) : TWinControl(owner), FList(new QListWidget) {
     FList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FList->setItemDelegate(new TFittingItemDelegate(FList));
+    FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetInnerWidget(FList);
     SetTabStop(true);
     QObject::connect(FList, &QListWidget::itemClicked, this,

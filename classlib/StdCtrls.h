@@ -60,7 +60,8 @@ private:
     std::string FCaption;
 };
 
-// A list of strings with at most one selected. TabStop defaults to True.
+// A list of strings with at most one selected. TabStop defaults to True. It scrolls up and down
+// only: an entry too long for its width ends in an ellipsis and shows in full as its tooltip.
 class TListBox : public TWinControl {
 public:
     explicit TListBox(TComponent* owner);

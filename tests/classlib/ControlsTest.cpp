@@ -5,11 +5,17 @@
 #include "classlib/GraphicControl.h"
 #include "classlib/StdCtrls.h"
 
+#include "support/ListTooltip.h"
+
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QToolTip>
 
 #include <cstdint>
 #include <string>
@@ -245,6 +251,23 @@ TEST(ControlsTest, ListBoxItemIndexSelects) {
 
     list.SetSorted(true);
     EXPECT_EQ(list.Items(), (std::vector<std::string>{"Africa", "Asia", "Europe"}));
+}
+
+TEST(ControlsTest, ListBoxEntriesKeepToItsWidthAndShowInFullAsTooltips) {
+    const QString longName = "Geostationary full disk, natural colour, every ten minutes";
+    TListBox list(nullptr);
+    list.SetBounds(0, 0, 121, 60);
+    list.SetItems({"Europe", longName.toStdString(), "Africa", "Asia", "Oceania"});
+    list.show();
+    auto* qt = list.findChild<QListWidget*>();
+    QCoreApplication::processEvents();
+
+    EXPECT_GT(qt->verticalScrollBar()->maximum(), 0) << "more entries than room: it scrolls";
+    EXPECT_EQ(qt->horizontalScrollBar()->maximum(), 0) << "never sideways";
+    EXPECT_EQ(qt->visualItemRect(qt->item(1)).width(), qt->viewport()->width());
+    EXPECT_EQ(testsupport::TooltipOf(qt, 0), "") << "a name that fits has no tooltip";
+    EXPECT_EQ(testsupport::TooltipOf(qt, 1), longName);
+    QToolTip::hideText();
 }
 
 struct TProgressCase {

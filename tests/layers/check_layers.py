@@ -30,7 +30,7 @@ FRAMEWORK_TIERS = [
     # reading and writing form text; graphics and fonts
     {"FormStream", "FormReader", "FormWriter", "Graphics", "Font"},
     # controls
-    {"Controls", "GraphicControl", "ScreenCentring"},
+    {"Controls", "GraphicControl", "ScreenCentring", "FittingItemDelegate"},
     # the standard controls
     {"StdCtrls", "ExtCtrls", "ComCtrls"},
     # forms
