@@ -1,6 +1,9 @@
 #include "viewer/Form1.h"
 
-#include "viewer/Regions.h"
+#include "viewer/Sources.h"
+
+#include <string>
+#include <vector>
 
 TForm1* Form1 = nullptr;
 
@@ -29,7 +32,7 @@ const classlib::TClassInfo& TForm1::StaticClass() {
 }
 
 void TForm1::Button1Click(classlib::TObject*) {
-    const std::string location = RegionLocation(Regions->ItemIndex());
+    const std::string location = SourceLocation(Regions->ItemIndex());
     TWebPicture* picture = pel->WebPicture();
     // A Show during a download is dropped, not queued.
     if (picture->FThreadBusy)
@@ -38,6 +41,10 @@ void TForm1::Button1Click(classlib::TObject*) {
 }
 
 void TForm1::FormCreate(classlib::TObject*) {
+    std::vector<std::string> names;
+    for (const TSource& source : Sources())
+        names.push_back(source.Name);
+    Regions->SetItems(names);
     Regions->SetItemIndex(0);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The viewer's main window: six regions, a Show button, the image area and the download's
-// progress bar, all read from the window's stored layout.
+// The viewer's main window: the list of pictures (Sources.h), a Show button, the image area and
+// the download's progress bar, placed by the window's stored layout.
 
 #include "Pelorin/Pelorin.h"
 
@@ -30,10 +30,10 @@ public:
     classlib::TLabel* Label1 = nullptr;
     classlib::TLabel* Label2 = nullptr;
 
-    // Show: downloads the selected region's image into pel, unless a download is running. UI
+    // Show: downloads the selected entry's picture into pel, unless a download is running. UI
     // thread.
     void Button1Click(classlib::TObject* Sender);
-    // Selects the first region; nothing is downloaded until Show. UI thread.
+    // Lists Sources() and selects the first; nothing is downloaded until Show. UI thread.
     void FormCreate(classlib::TObject* Sender);
     // Mirrors a download's progress in pb. Runs on the download's worker thread.
     void pelDownLoadProgress(classlib::TObject* Sender, std::uint32_t dwSize,

@@ -2,6 +2,7 @@
 // The viewer's command line and the environment variables that stand for its options. Without
 // any, the viewer behaves as it always has: it does nothing on its own until the user asks.
 
+#include <QString>
 #include <QStringList>
 
 #include <stdexcept>
@@ -10,6 +11,9 @@
 struct TViewerOptions {
     // --help: print the help text and exit.
     bool Help = false;
+    // --sources FILE, else PELORIN_SOURCES: the file of pictures to list; empty when neither is
+    // given (then the configuration directory's file, when it exists).
+    QString SourcesFile;
 };
 
 // Raised by ParseViewerOptions; what() is the whole message for the user, its usage line last.
@@ -18,8 +22,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads the arguments (the program's name first). Raises InvalidOptions for an unknown option, a
-// stray argument or a value out of range. Needs no QCoreApplication.
+// Reads the arguments (the program's name first) and, for an option not given there, its
+// environment variable. Raises InvalidOptions for an unknown option, a stray argument or a value
+// out of range. Needs no QCoreApplication.
 TViewerOptions ParseViewerOptions(const QStringList& arguments);
 
 // The options and the environment variables, for --help.

@@ -4,6 +4,7 @@
 #include "viewer/Form1.h"
 #include "viewer/ImageHost.h"
 #include "viewer/Options.h"
+#include "viewer/SourcesFile.h"
 
 #include "Pelorin/DownloadLibrary.h"
 
@@ -27,6 +28,11 @@ QStringList Arguments(int argc, char** argv) {
     return arguments;
 }
 
+int Refused(const std::exception& e) {
+    std::cerr << "pelorin-viewer: " << e.what() << '\n';
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -39,12 +45,13 @@ int main(int argc, char** argv) {
             return 0;
         }
         SetImageHost(ImageHostFromEnvironment());
+        SetSources(ChooseSources(options.SourcesFile));
     } catch (const InvalidOptions& e) {
-        std::cerr << "pelorin-viewer: " << e.what() << '\n';
-        return 2;
+        return Refused(e);
     } catch (const InvalidImageHost& e) {
-        std::cerr << "pelorin-viewer: " << e.what() << '\n';
-        return 2;
+        return Refused(e);
+    } catch (const InvalidSources& e) {
+        return Refused(e);
     }
     try {
         // The internet client's process-wide state outlives every window and every download.

@@ -1,6 +1,7 @@
 // The viewer's command line: what it accepts, and how it refuses the rest.
 
 #include "viewer/Options.h"
+#include "viewer/SourcesFile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,16 @@ TViewerOptions Parse(QStringList arguments) {
 
 TEST(ViewerOptionsTest, WithoutArgumentsTheViewerRunsAsAlways) {
     EXPECT_FALSE(Parse({}).Help);
+    EXPECT_EQ(Parse({}).SourcesFile, "");
+}
+
+TEST(ViewerOptionsTest, TheSourcesFileFromTheOptionElseTheEnvironment) {
+    EXPECT_EQ(Parse({"--sources", "/tmp/a.json"}).SourcesFile, "/tmp/a.json");
+    EXPECT_EQ(Parse({"--sources=b.json"}).SourcesFile, "b.json");
+    qputenv("PELORIN_SOURCES", "/tmp/env.json");
+    EXPECT_EQ(Parse({}).SourcesFile, "/tmp/env.json");
+    EXPECT_EQ(Parse({"--sources", "/tmp/a.json"}).SourcesFile, "/tmp/a.json") << "the option wins";
+    qunsetenv("PELORIN_SOURCES");
 }
 
 TEST(ViewerOptionsTest, HelpListsTheOptionsAndTheEnvironment) {
@@ -24,7 +35,9 @@ TEST(ViewerOptionsTest, HelpListsTheOptionsAndTheEnvironment) {
     EXPECT_TRUE(Parse({"-h"}).Help);
     const std::string help = ViewerHelp();
     EXPECT_EQ(help.rfind("Usage: pelorin-viewer", 0), 0u) << help;
-    for (const char* listed : {"--help", "PELORIN_IMAGE_HOST"})
+    for (const std::string& listed :
+         {std::string("--help"), std::string("--sources <FILE>"), std::string("PELORIN_IMAGE_HOST"),
+          std::string("PELORIN_SOURCES"), DefaultSourcesFile().toStdString()})
         EXPECT_NE(help.find(listed), std::string::npos) << listed << " in " << help;
 }
 
@@ -36,6 +49,8 @@ TEST(ViewerOptionsTest, RefusesWhatItDoesNotKnowWithAUsageLine) {
         {{"--bogus"}, "Unknown option 'bogus'."},
         {{"-x"}, "Unknown option 'x'."},
         {{"europe"}, "Unexpected argument 'europe'."},
+        {{"--sources"}, "Missing value after '--sources'."},
+        {{"--sources", ""}, "--sources names no file."},
     };
     for (const auto& c : cases) {
         try {
@@ -47,4 +62,10 @@ TEST(ViewerOptionsTest, RefusesWhatItDoesNotKnowWithAUsageLine) {
             EXPECT_NE(message.find("\nUsage: pelorin-viewer "), std::string::npos) << message;
         }
     }
+}
+
+TEST(ViewerOptionsTest, AnEmptySourcesVariableIsRefused) {
+    qputenv("PELORIN_SOURCES", "");
+    EXPECT_THROW(Parse({}), InvalidOptions);
+    qunsetenv("PELORIN_SOURCES");
 }

@@ -3,9 +3,10 @@
 
 #include "viewer/Form1.h"
 #include "viewer/ImageHost.h"
-#include "viewer/Regions.h"
+#include "viewer/Sources.h"
 
 #include "support/JpegBody.h"
+#include "support/ListTooltip.h"
 #include "support/RawHttpServer.h"
 
 #include "classlib/Application.h"
@@ -20,11 +21,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QToolTip>
 
 #include <atomic>
 #include <chrono>
@@ -80,6 +85,7 @@ protected:
         // The application object outlives the tests: leave it without forms for the next one.
         Application().DestroyComponents();
         SetImageHost(FDefaultHost);
+        SetSources(DefaultSources());
     }
 
     void PressShow() { form->Button1->findChild<QPushButton*>()->click(); }
@@ -264,10 +270,61 @@ const RegionCase kRegions[] = {
 INSTANTIATE_TEST_SUITE_P(Regions, ShowRegionTest, ::testing::ValuesIn(kRegions),
                          [](const auto& row) { return std::string(row.param.Name); });
 
-TEST(RegionTableTest, OtherIndicesGiveTheEmptyText) {
+TEST(SourceTableTest, OtherIndicesGiveTheEmptyText) {
     for (const int index : {-1, 6, INT_MAX, INT_MIN})
-        EXPECT_EQ(RegionLocation(index), "") << index;
-    EXPECT_EQ(RegionLocation(5), "http://" + ImageHost() + "/graphics/satellite/south_america.jpg");
+        EXPECT_EQ(SourceLocation(index), "") << index;
+    EXPECT_EQ(SourceLocation(5), "http://" + ImageHost() + "/graphics/satellite/south_america.jpg");
+}
+
+void PressKey(QWidget* widget, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+}
+
+// More entries than the list has room for, one with a name too long for it, in the list's place
+// and size of old: the list scrolls, the long name shows in full, and the keys choose what Show
+// downloads.
+TEST_F(ViewerTest, AChosenListScrollsShowsLongNamesInFullAndTakesKeys) {
+    TRawHttpServer server(TRawHttpServer::Reply(ImageHead(), ImageBody()));
+    const std::string longName = "Geostationary full disk, natural colour, every ten minutes";
+    std::vector<TSource> sources;
+    for (int i = 0; i < 30; ++i)
+        sources.push_back(
+            {"Picture " + std::to_string(i), "/pictures/" + std::to_string(i) + ".jpg"});
+    sources[1].Name = longName;
+    sources.back().Location =
+        "http://127.0.0.1:" + std::to_string(server.Port()) + "/sector/latest.jpg?band=13";
+    SetSources(sources);
+    Open(server);
+
+    std::vector<std::string> names;
+    for (const TSource& source : sources)
+        names.push_back(source.Name);
+    EXPECT_EQ(form->Regions->Items(), names);
+    EXPECT_EQ(form->Regions->ItemIndex(), 0);
+    EXPECT_EQ(form->Regions->geometry(), QRect(496, 24, 121, 153));
+    EXPECT_EQ(form->size(), QSize(626, 453));
+    auto* list = form->Regions->findChild<QListWidget*>();
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(testsupport::TooltipOf(list, 1), QString::fromStdString(longName));
+    QToolTip::hideText();
+
+    PressKey(list, Qt::Key_End);
+    EXPECT_EQ(form->Regions->ItemIndex(), 29);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(29))))
+        << "scrolled to the selected entry";
+    PressShow();
+    ASSERT_TRUE(WaitUntilIdle());
+    PressKey(list, Qt::Key_Home);
+    PressKey(list, Qt::Key_Down);
+    EXPECT_EQ(form->Regions->ItemIndex(), 1);
+    PressShow();
+    ASSERT_TRUE(WaitUntilIdle());
+
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(IsGetOf(requests[0], "/sector/latest.jpg?band=13")) << requests[0];
+    EXPECT_TRUE(IsGetOf(requests[1], "/pictures/1.jpg")) << requests[1];
 }
 
 // A server whose first answer waits at two gates: after the head, and after the first 10000

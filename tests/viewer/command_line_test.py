@@ -5,18 +5,28 @@ refusals on standard error with exit code 2 before any window opens.
 Usage: command_line_test.py VIEWER
 """
 
+import json
 import os
 import subprocess
 import sys
+import tempfile
 import unittest
+from pathlib import Path
 
 
 class CommandLineTest(unittest.TestCase):
     viewer = None
 
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = Path(folder.name)
+
     def run_viewer(self, *arguments, **environment):
         env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PELORIN_SOURCES")}
+        # The user's own list of pictures stays out of it.
+        env["XDG_CONFIG_HOME"] = str(self.folder / "config")
         env.update(environment)
         # Without a display a viewer that went on to open its window would fail otherwise.
         return subprocess.run([self.viewer, *arguments], env=env, capture_output=True, text=True,
@@ -28,23 +38,57 @@ class CommandLineTest(unittest.TestCase):
                 result = self.run_viewer(option)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertTrue(result.stdout.startswith("Usage: pelorin-viewer"), result.stdout)
-                for listed in ("--help", "PELORIN_IMAGE_HOST"):
+                for listed in ("--help", "--sources", "PELORIN_IMAGE_HOST", "PELORIN_SOURCES",
+                               str(self.folder / "config/pelorin-viewer/sources.json")):
                     self.assertIn(listed, result.stdout)
                 self.assertEqual(result.stderr, "")
 
-    def test_what_it_does_not_know_is_refused_with_a_usage_line(self):
-        cases = [
-            (["--bogus"], {}, "Unknown option 'bogus'."),
-            (["europe"], {}, "Unexpected argument 'europe'."),
-        ]
+    def refused(self, cases):
+        """Runs each (arguments, environment, problem) case, checks that the viewer stops with
+        exit code 2 and the problem first on standard error, and gives each result, in its
+        subtest, for further checks."""
         for arguments, environment, problem in cases:
             with self.subTest(arguments=arguments, environment=environment):
                 result = self.run_viewer(*arguments, **environment)
                 self.assertEqual(result.returncode, 2, result.stderr)
                 self.assertEqual(result.stdout, "")
-                self.assertTrue(result.stderr.startswith(f"pelorin-viewer: {problem}\n"),
+                self.assertTrue(result.stderr.startswith(f"pelorin-viewer: {problem}"),
                                 result.stderr)
-                self.assertIn("\nUsage: pelorin-viewer ", result.stderr)
+                yield result
+
+    def test_what_it_does_not_know_is_refused_with_a_usage_line(self):
+        cases = [
+            (["--bogus"], {}, "Unknown option 'bogus'."),
+            (["europe"], {}, "Unexpected argument 'europe'."),
+            (["--sources"], {}, "Missing value after '--sources'."),
+            ([], {"PELORIN_SOURCES": ""}, "PELORIN_SOURCES names no file."),
+        ]
+        for result in self.refused(cases):
+            self.assertIn("\nUsage: pelorin-viewer ", result.stderr)
+
+    def write(self, relative, content):
+        path = self.folder / relative
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(content)
+        return str(path)
+
+    def test_a_sources_file_that_cannot_be_used_is_refused_naming_it(self):
+        good = self.write("good.json", json.dumps([{"name": "Europe", "location": "/e.jpg"}]))
+        bad = self.write("bad.json", "[]")
+        default = self.write("config/pelorin-viewer/sources.json", "[{}]")
+        missing = str(self.folder / "missing.json")
+        cases = [
+            # The file named wins over the default one, the option over the variable.
+            (["--sources", missing], {"PELORIN_SOURCES": good},
+             f'The sources file "{missing}" does not exist.'),
+            ([], {"PELORIN_SOURCES": bad}, f'The sources file "{bad}" holds no entries.'),
+            ([], {}, f'The sources file "{default}", entry 1: it has no "name" text.'),
+            # The image host is checked first, whatever the file holds.
+            (["--sources", good], {"PELORIN_IMAGE_HOST": "http://host"},
+             'PELORIN_IMAGE_HOST "http://host" is not a host or host:port'),
+        ]
+        for result in self.refused(cases):
+            self.assertNotIn("Usage:", result.stderr)
 
 
 if __name__ == "__main__":
