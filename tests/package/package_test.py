@@ -6,6 +6,8 @@
   validate   the desktop entry, the AppStream metadata and the icons' sizes
   show       the unpacked viewer under a virtual X server asks a loopback server for the region's
              image when Show is clicked
+  sources    the same with a list of pictures in the configuration directory: Show asks for the
+             first entry's location
   bad_host   a refused PELORIN_IMAGE_HOST stops the viewer with a message and exit code 2
 
 Exits 77 (a skip) when a tool that scripts/setup installs is missing.
@@ -13,11 +15,13 @@ Exits 77 (a skip) when a tool that scripts/setup installs is missing.
 
 import argparse
 import http.server
+import json
 import os
 import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 from pathlib import Path
@@ -169,27 +173,34 @@ def wait_for(condition, what):
         time.sleep(0.1)
 
 
-def viewer_environment(host):
-    env = dict(os.environ, PELORIN_IMAGE_HOST=host, QT_QPA_PLATFORM="xcb")
+def viewer_environment(host, config_home):
+    env = dict(os.environ, PELORIN_IMAGE_HOST=host, QT_QPA_PLATFORM="xcb",
+               XDG_CONFIG_HOME=str(config_home))
+    env.pop("PELORIN_SOURCES", None)
     # A proxy of the environment must not take the loopback requests.
     env["no_proxy"] = env["NO_PROXY"] = "127.0.0.1"
     return env
 
 
-def step_show(args):
+def under_xvfb():
+    """Runs this step again inside a virtual X server of its own, unless it runs there."""
     need("xvfb-run", "xdotool", "xprop")
     if not os.environ.get("PACKAGE_TEST_UNDER_XVFB"):
-        # Again, inside a virtual X server of its own.
         os.environ["PACKAGE_TEST_UNDER_XVFB"] = "1"
         command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable, *sys.argv]
         sys.exit(subprocess.run(command).returncode)
 
+
+def paths_asked_on_show(args, config_home):
+    """Runs the unpacked viewer with the given configuration directory, clicks Show and gives the
+    paths that the loopback image service was asked for."""
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), RecordingHandler)
     server.paths = []
     server.image = args.image.read_bytes()
     threading.Thread(target=server.serve_forever, daemon=True).start()
     viewer = subprocess.Popen([unpacked_program(args.work)],
-                              env=viewer_environment(f"127.0.0.1:{server.server_port}"))
+                              env=viewer_environment(f"127.0.0.1:{server.server_port}",
+                                                     config_home))
     try:
         window = run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{CAPTION}$"],
                      timeout=WAIT_SECONDS).split()[0]
@@ -201,14 +212,34 @@ def step_show(args):
         run(["xdotool", "mousemove", "--sync", "--window", window, *map(str, SHOW_BUTTON),
              "click", "1"])
         wait_for(lambda: server.paths, "the viewer's request after Show")
-        if server.paths != [EUROPE]:
-            fail(f"Show asked for {server.paths}, expected [{EUROPE!r}]")
         if viewer.poll() is not None:
             fail(f"the viewer exited with {viewer.returncode}")
+        return server.paths
     finally:
         viewer.terminate()
         viewer.wait(WAIT_SECONDS)
         server.shutdown()
+
+
+def step_show(args):
+    under_xvfb()
+    with tempfile.TemporaryDirectory() as config_home:
+        paths = paths_asked_on_show(args, config_home)
+    if paths != [EUROPE]:
+        fail(f"Show asked for {paths}, expected [{EUROPE!r}]")
+
+
+def step_sources(args):
+    under_xvfb()
+    first = "/custom/first.jpg"
+    with tempfile.TemporaryDirectory() as config_home:
+        sources = Path(config_home) / "pelorin-viewer" / "sources.json"
+        sources.parent.mkdir()
+        sources.write_text(json.dumps([{"name": "First", "location": first},
+                                       {"name": "Europe", "location": EUROPE}]))
+        paths = paths_asked_on_show(args, config_home)
+    if paths != [first]:
+        fail(f"Show asked for {paths}, expected [{first!r}] from {sources}")
 
 
 REFUSED_HOSTS = ["", "http://127.0.0.1:8642", "127.0.0.1:8642/graphics", "user@127.0.0.1",
@@ -217,7 +248,7 @@ REFUSED_HOSTS = ["", "http://127.0.0.1:8642", "127.0.0.1:8642/graphics", "user@1
 
 def step_bad_host(args):
     for host in REFUSED_HOSTS:
-        env = viewer_environment(host)
+        env = viewer_environment(host, args.work / "no-config")
         # Without a display, a viewer that went on to open its window would fail otherwise.
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
@@ -230,7 +261,7 @@ def step_bad_host(args):
 
 
 STEPS = {"build": step_build, "contents": step_contents, "validate": step_validate,
-         "show": step_show, "bad_host": step_bad_host}
+         "show": step_show, "sources": step_sources, "bad_host": step_bad_host}
 
 
 def main():
