@@ -28,6 +28,28 @@ struct HandleCloser {
 };
 using TjHandle = std::unique_ptr<void, HandleCloser>;
 
+TjHandle NewHandle() {
+    TjHandle handle(tjInitDecompress());
+    if (!handle)
+        throw EImageOutOfMemory();
+    return handle;
+}
+
+TJpegFrame ReadFrame(tjhandle handle, std::span<const std::uint8_t> bytes,
+                     const TDecodeLimits& limits) {
+    TJpegFrame frame{};
+    if (tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()),
+                            &frame.Width, &frame.Height, &frame.Subsampling,
+                            &frame.Colorspace) != 0 ||
+        frame.Width <= 0 || frame.Height <= 0)
+        InvalidFormat();
+    // The memory limit counts an image at four bytes a pixel, as drawn, whichever way it is held.
+    if (ExceedsLimits(limits, static_cast<std::uint64_t>(frame.Width),
+                      static_cast<std::uint64_t>(frame.Height), 4))
+        throw EImageOutOfMemory();
+    return frame;
+}
+
 // Photoshop writes CMYK JPEGs with inverted ink values and marks them with an "Adobe" APP14
 // segment; TurboJPEG hands the stored values through unchanged, so the marker decides the sense.
 bool HasAdobeMarker(std::span<const std::uint8_t> bytes) {
@@ -59,34 +81,6 @@ void CmykToRgb(QImage& image, bool inverted) {
             const int k = inverted ? cmyk[3] : 255 - cmyk[3];
             pixel[x] = qRgb(c * k / 255, m * k / 255, yy * k / 255);
         }
-    }
-}
-
-struct TJpegFrame {
-    int Width;
-    int Height;
-    int Subsampling;
-    int Colorspace;
-};
-
-// Image pixels per chroma sample across and down for the frames kept as planes (0, 0 for
-// greyscale); none for the others, which are kept as RGB.
-std::optional<std::pair<int, int>> PlaneFactors(const TJpegFrame& frame) {
-    if (frame.Colorspace == TJCS_GRAY)
-        return std::pair{0, 0};
-    if (frame.Colorspace != TJCS_YCbCr)
-        return std::nullopt;
-    switch (frame.Subsampling) {
-    case TJSAMP_444:
-        return std::pair{1, 1};
-    case TJSAMP_422:
-        return std::pair{2, 1};
-    case TJSAMP_420:
-        return std::pair{2, 2};
-    case TJSAMP_440:
-        return std::pair{1, 2};
-    default:
-        return std::nullopt;
     }
 }
 
@@ -148,24 +142,34 @@ bool IsJpeg(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
+std::optional<std::pair<int, int>> PlaneFactors(const TJpegFrame& frame) {
+    if (frame.Colorspace == TJCS_GRAY)
+        return std::pair{0, 0};
+    if (frame.Colorspace != TJCS_YCbCr)
+        return std::nullopt;
+    switch (frame.Subsampling) {
+    case TJSAMP_444:
+        return std::pair{1, 1};
+    case TJSAMP_422:
+        return std::pair{2, 1};
+    case TJSAMP_420:
+        return std::pair{2, 2};
+    case TJSAMP_440:
+        return std::pair{1, 2};
+    default:
+        return std::nullopt;
+    }
+}
+
+TJpegFrame ReadJpegFrame(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits) {
+    const TjHandle handle = NewHandle();
+    return ReadFrame(handle.get(), bytes, limits);
+}
+
 std::shared_ptr<const TDecodedPicture> DecodeJpeg(std::span<const std::uint8_t> bytes,
                                                   const TDecodeLimits& limits) {
-    TjHandle handle(tjInitDecompress());
-    if (!handle)
-        throw EImageOutOfMemory();
-    int width = 0;
-    int height = 0;
-    int subsampling = 0;
-    int colorspace = 0;
-    if (tjDecompressHeader3(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
-                            &width, &height, &subsampling, &colorspace) != 0 ||
-        width <= 0 || height <= 0)
-        InvalidFormat();
-    // The memory limit counts an image at four bytes a pixel, as drawn, whichever way it is held.
-    if (ExceedsLimits(limits, static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
-                      4))
-        throw EImageOutOfMemory();
-    const TJpegFrame frame{width, height, subsampling, colorspace};
+    const TjHandle handle = NewHandle();
+    const TJpegFrame frame = ReadFrame(handle.get(), bytes, limits);
     if (const auto factors = PlaneFactors(frame))
         return std::make_shared<const TPlanarPicture>(
             DecodePlanes(handle.get(), bytes, frame, factors->first, factors->second));

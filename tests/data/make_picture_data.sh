@@ -78,4 +78,9 @@ for sampling in 1x1:444 2x1:422 2x2:420 1x2:440; do
 done
 convert edges.png -quality 90 -colorspace Gray edges-gray.jpg
 convert edges.png -crop 3x5+6+2 +repage -quality 90 -sampling-factor 2x2 narrow-420.jpg
+# The same edges in the other codings kept as planes: arithmetic coding, a restart marker after
+# every MCU, and progressive with arithmetic coding.
+jpegtran -arithmetic edges-420.jpg > edges-arithmetic.jpg
+jpegtran -restart 1B edges-422.jpg > edges-restart.jpg
+jpegtran -progressive -arithmetic edges-444.jpg > edges-progressive-arithmetic.jpg
 rm edges.png

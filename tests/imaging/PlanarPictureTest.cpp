@@ -2,6 +2,7 @@
 // placement, scale and subsampling.
 
 #include "TestData.h"
+#include "TestJpeg.h"
 
 #include "imaging/ImagePicture.h"
 #include "imaging/PictureService.h"
@@ -41,18 +42,6 @@ QImage FullRgbDecode(const std::vector<std::uint8_t>& bytes) {
     EXPECT_TRUE(result == 0 || tjGetErrorCode(handle) == TJERR_WARNING) << tjGetErrorStr2(handle);
     tjDestroy(handle);
     return image;
-}
-
-std::vector<std::uint8_t> EncodeJpeg(const QImage& rgb, int subsampling) {
-    tjhandle handle = tjInitCompress();
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    tjCompress2(handle, rgb.constBits(), rgb.width(), static_cast<int>(rgb.bytesPerLine()),
-                rgb.height(), TJPF_BGRX, &jpeg, &size, subsampling, 90, 0);
-    std::vector<std::uint8_t> bytes(jpeg, jpeg + size);
-    tjFree(jpeg);
-    tjDestroy(handle);
-    return bytes;
 }
 
 // One Render call onto a grey canvas: the target, the source in fractions of the image, the
