@@ -31,36 +31,47 @@ const TClassInfo& TProgressBar::StaticClass() {
     return info;
 }
 
-// Each hand-over captures two pointers: small enough for std::function to hold without
-// allocating, which keeps a download's thousands of progress writes cheap.
 void TProgressBar::SetMin(std::uint32_t value) {
-    RunOnUiThread(this, [&] { ApplyValue(FMin, value); });
+    SetValue<&TProgressBar::FMin>(value);
 }
 
 void TProgressBar::SetMax(std::uint32_t value) {
-    RunOnUiThread(this, [&] { ApplyValue(FMax, value); });
+    SetValue<&TProgressBar::FMax>(value);
 }
 
 void TProgressBar::SetPosition(std::uint32_t value) {
-    RunOnUiThread(this, [&] { ApplyValue(FPosition, value); });
+    SetValue<&TProgressBar::FPosition>(value);
 }
 
-void TProgressBar::ApplyValue(std::uint32_t& field, std::uint32_t value) {
-    if (value == field)
+template <std::atomic<std::uint32_t> TProgressBar::*Field>
+void TProgressBar::SetValue(std::uint32_t value) {
+    // Only the UI thread writes the field, so a writer that finds its value there has nothing to
+    // hand over: a download writes the same Max after every chunk.
+    if ((this->*Field).load(std::memory_order_relaxed) == value)
         return;
-    field = value;
+    // The hand-over captures two pointers: small enough for std::function to hold without
+    // allocating, which keeps a download's thousands of progress writes cheap.
+    RunOnUiThread(this, [&] { ApplyValue(this->*Field, value); });
+}
+
+void TProgressBar::ApplyValue(std::atomic<std::uint32_t>& field, std::uint32_t value) {
+    if (field.load(std::memory_order_relaxed) == value)
+        return;
+    field.store(value, std::memory_order_relaxed);
     UpdateBar();
 }
 
 void TProgressBar::UpdateBar() {
     // QProgressBar counts in int: show the share of Min..Max on a range that fits, exact
     // while the span does. An empty range is no busy indicator here: it shows empty or full.
-    const std::uint64_t span = FMax > FMin ? FMax - FMin : 0;
-    const std::uint64_t done =
-        std::clamp<std::uint64_t>(FPosition, FMin, std::max(FMin, FMax)) - FMin;
+    const std::uint64_t min = FMin.load(std::memory_order_relaxed);
+    const std::uint64_t max = FMax.load(std::memory_order_relaxed);
+    const std::uint64_t position = FPosition.load(std::memory_order_relaxed);
+    const std::uint64_t span = max > min ? max - min : 0;
+    const std::uint64_t done = std::clamp(position, min, std::max(min, max)) - min;
     if (span == 0) {
         FBar->setRange(0, 1);
-        FBar->setValue(FPosition > FMax ? 1 : 0);
+        FBar->setValue(position > max ? 1 : 0);
         return;
     }
     const std::uint64_t steps = std::min<std::uint64_t>(span, INT_MAX);

@@ -3,6 +3,7 @@
 
 #include "classlib/Controls.h"
 
+#include <atomic>
 #include <cstdint>
 
 class QProgressBar;
@@ -10,7 +11,8 @@ class QProgressBar;
 namespace classlib {
 
 // Shows Position within Min..Max as a filled share of the bar: none at or below Min, all at or
-// above Max. Min, Max and Position may be written from any thread (see Controls.h).
+// above Max. Min, Max and Position may be written from any thread (see Controls.h); writing the
+// value a property already holds returns at once, without a trip to the UI thread.
 class TProgressBar : public TWinControl {
 public:
     explicit TProgressBar(TComponent* owner);
@@ -32,13 +34,15 @@ public:
     const QProgressBar* Bar() const { return FBar; }
 
 private:
-    void ApplyValue(std::uint32_t& field, std::uint32_t value);
+    template <std::atomic<std::uint32_t> TProgressBar::*Field> void SetValue(std::uint32_t value);
+    void ApplyValue(std::atomic<std::uint32_t>& field, std::uint32_t value);
     void UpdateBar();
 
     QProgressBar* FBar;
-    std::uint32_t FMin = 0;
-    std::uint32_t FMax = 100;
-    std::uint32_t FPosition = 0;
+    // Written on the UI thread only; read from any.
+    std::atomic<std::uint32_t> FMin = 0;
+    std::atomic<std::uint32_t> FMax = 100;
+    std::atomic<std::uint32_t> FPosition = 0;
 };
 
 } // namespace classlib

@@ -10,9 +10,9 @@
 // - TControl::Invalidate (off the UI thread it posts the repaint and returns at once);
 // - the setters of TProgressBar's Min, Max and Position, and of TLabel's Caption.
 // Off the UI thread, such a setter's write is carried out on the UI thread (RunOnUiThread) while
-// the writer waits, so writes apply in order and each is complete when the setter returns. A
-// write is dropped when the writing TThread is terminated, or the control destroyed, before the
-// UI thread gets to it.
+// the writer waits, so writes apply in order and each is complete when the setter returns; a
+// write of the value the property holds returns at once. A write is dropped when the writing
+// TThread is terminated, or the control destroyed, before the UI thread gets to it.
 
 #include "classlib/Component.h"
 #include "classlib/ExceptionHandler.h"

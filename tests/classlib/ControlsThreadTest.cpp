@@ -69,6 +69,30 @@ TEST(ProgressBarThreadTest, WritesFromAWorkerApplyOnTheUiThreadInOrderEachBefore
     EXPECT_EQ(applied, expected);
 }
 
+// A download writes the same Max after every chunk: such a write returns without waiting for the
+// UI thread, which here runs no events until the worker is done.
+TEST(ProgressBarThreadTest, WritingTheValueHeldNeedsNoTripToTheUiThread) {
+    TProgressBar bar(nullptr);
+    bar.SetMin(10);
+    bar.SetMax(1000);
+    bar.SetPosition(500);
+    std::atomic<bool> returned = false;
+    TLambdaThread worker([&] {
+        for (int i = 0; i < 100; ++i) {
+            bar.SetMin(10);
+            bar.SetMax(1000);
+            bar.SetPosition(500);
+        }
+        returned = true;
+    });
+    for (int i = 0; i < 1000 && !returned; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(returned.load());
+    // Were a write waiting, it would go through now.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return returned.load(); }));
+    worker.WaitFor();
+}
+
 // Every setter that may be written from any thread, as Controls.h lists them: written from a
 // worker, it waits for the UI thread, then the control shows the value.
 struct TAnyThreadSetter {
