@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The sample image service answers conditional requests as a real image server does.
+"""The sample image service answers conditional requests as a real image server does, and sends
+bodies no faster than the rate it is given.
 
 Usage: serve_test.py SERVE
 """
@@ -33,17 +34,23 @@ class ServeTest(unittest.TestCase):
         self.image = Path(self.folder.name) / IMAGE.lstrip("/")
         self.image.parent.mkdir(parents=True)
         self.image.write_bytes(b"first picture")
+        self.start()
+
+    def start(self, *options):
         self.port = free_port()
         self.service = subprocess.Popen(
-            [self.serve, str(self.port), "--folder", self.folder.name],
+            [self.serve, str(self.port), "--folder", self.folder.name, *options],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         # The service prints its first line once it listens.
         self.assertTrue(self.service.stdout.readline().startswith("Serving"))
 
-    def tearDown(self):
+    def stop(self):
         self.service.terminate()
         self.service.wait(timeout=10)
         self.service.stdout.close()
+
+    def tearDown(self):
+        self.stop()
         self.folder.cleanup()
 
     def get(self, **headers):
@@ -93,6 +100,17 @@ class ServeTest(unittest.TestCase):
         status, answer, body = self.get(If_None_Match=headers["ETag"])
         self.assertEqual((status, body), (200, b"second picture"))
         self.assertNotEqual(answer["ETag"], headers["ETag"])
+
+    def test_a_rate_limited_body_arrives_whole_and_no_faster_than_the_rate(self):
+        picture = bytes(range(256)) * 1200  # 300 KiB: three quarters of a second at the rate
+        self.image.write_bytes(picture)
+        self.stop()
+        self.start("--rate", "400000")
+        started = time.monotonic()
+        status, _, body = self.get()
+        took = time.monotonic() - started
+        self.assertEqual((status, body), (200, picture))
+        self.assertGreaterEqual(took, 0.9 * len(picture) / 400000)
 
 
 if __name__ == "__main__":
