@@ -10,6 +10,7 @@ TArrivingBytes::TArrivingBytes(std::size_t expected)
 }
 
 void TArrivingBytes::Append(std::span<const std::uint8_t> bytes) {
+    bool wanted = false;
     {
         const std::lock_guard lock(FLock);
         if (FBlock->capacity() - FBlock->size() < bytes.size()) {
@@ -21,8 +22,10 @@ void TArrivingBytes::Append(std::span<const std::uint8_t> bytes) {
         }
         // Within the capacity nothing moves: the reader reads the bytes before these meanwhile.
         FBlock->insert(FBlock->end(), bytes.begin(), bytes.end());
+        wanted = FBlock->size() >= FWanted;
     }
-    FArrived.notify_one();
+    if (wanted)
+        FArrived.notify_one();
 }
 
 void TArrivingBytes::End() {
@@ -41,9 +44,11 @@ void TArrivingBytes::Stop() {
     FArrived.notify_one();
 }
 
-TArrivingBytes::TView TArrivingBytes::WaitBeyond(std::size_t count) {
+TArrivingBytes::TView TArrivingBytes::WaitFor(std::size_t count) {
     std::unique_lock lock(FLock);
-    FArrived.wait(lock, [&] { return FStopped || FEnded || FBlock->size() > count; });
+    FWanted = count;
+    FArrived.wait(lock, [&] { return FStopped || FEnded || FBlock->size() >= count; });
+    FWanted = SIZE_MAX;
     return {FBlock, FBlock->data(), FBlock->size(), FEnded, FStopped};
 }
 

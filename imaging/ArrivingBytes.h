@@ -34,9 +34,9 @@ public:
     void End();
     // Any thread: a reader waiting now or later returns at once, stopped.
     void Stop();
-    // Reader: waits until more than `count` bytes have arrived, the bytes have ended or reading
-    // is stopped.
-    TView WaitBeyond(std::size_t count);
+    // Reader: waits until at least `count` bytes have arrived, the bytes have ended or reading is
+    // stopped. The writer wakes it only then.
+    TView WaitFor(std::size_t count);
     // Every byte, once no reader is left.
     std::span<const std::uint8_t> Bytes() const;
     std::vector<std::uint8_t> Take();
@@ -47,6 +47,7 @@ private:
     std::shared_ptr<std::vector<std::uint8_t>> FBlock; // guarded by FLock
     bool FEnded = false;                               // guarded by FLock
     bool FStopped = false;                             // guarded by FLock
+    std::size_t FWanted = SIZE_MAX; // what the waiting reader waits for; guarded by FLock
 };
 
 } // namespace imaging

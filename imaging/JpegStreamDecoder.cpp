@@ -46,10 +46,12 @@ enum class TStop { Error, Warning, Cancel };
 // (setjmp/longjmp, libjpeg's way of raising), so no call that may jump keeps an object with a
 // destructor on its way.
 struct TJpegStreamDecoder::TState {
-    TState(TArrivingBytes& bytes, const TDecodeLimits& limits) : Bytes(bytes), Limits(limits) {}
+    TState(TArrivingBytes& bytes, const TDecodeLimits& limits, std::size_t refill)
+        : Bytes(bytes), Limits(limits), Refill(refill) {}
 
     TArrivingBytes& Bytes;
     const TDecodeLimits Limits;
+    const std::size_t Refill;
     std::atomic<bool> Cancelled = false;
 
     jpeg_decompress_struct Info{};
@@ -100,7 +102,7 @@ struct TJpegStreamDecoder::TState {
     }
 
     enum class TRefill { More, End, Stopped };
-    TRefill Refill();
+    TRefill TakeBytes();
 
     static TState& Of(j_common_ptr info) { return *static_cast<TState*>(info->client_data); }
     static TState& Of(j_decompress_ptr info) { return *static_cast<TState*>(info->client_data); }
@@ -126,8 +128,8 @@ void TJpegStreamDecoder::TState::Monitor(j_common_ptr info) {
         state.Leave(TStop::Error);
 }
 
-TJpegStreamDecoder::TState::TRefill TJpegStreamDecoder::TState::Refill() {
-    TArrivingBytes::TView view = Bytes.WaitBeyond(Given);
+TJpegStreamDecoder::TState::TRefill TJpegStreamDecoder::TState::TakeBytes() {
+    TArrivingBytes::TView view = Bytes.WaitFor(Given + Refill);
     if (view.Stopped)
         return TRefill::Stopped;
     if (view.Size <= Given)
@@ -142,7 +144,7 @@ TJpegStreamDecoder::TState::TRefill TJpegStreamDecoder::TState::Refill() {
 
 boolean TJpegStreamDecoder::TState::FillInput(j_decompress_ptr info) {
     TState& state = Of(info);
-    switch (state.Refill()) {
+    switch (state.TakeBytes()) {
     case TRefill::More:
         return TRUE;
     case TRefill::Stopped:
@@ -293,8 +295,9 @@ bool TJpegStreamDecoder::TState::ReadRows() {
     return true;
 }
 
-TJpegStreamDecoder::TJpegStreamDecoder(TArrivingBytes& bytes, const TDecodeLimits& limits)
-    : FState(std::make_unique<TState>(bytes, limits)),
+TJpegStreamDecoder::TJpegStreamDecoder(TArrivingBytes& bytes, const TDecodeLimits& limits,
+                                       std::size_t refill)
+    : FState(std::make_unique<TState>(bytes, limits, refill)),
       FThread([state = FState.get()] { state->Run(); }) {}
 
 TJpegStreamDecoder::~TJpegStreamDecoder() {

@@ -10,6 +10,7 @@
 #include "imaging/PictureService.h"
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <thread>
 
@@ -18,7 +19,8 @@ namespace imaging {
 class TJpegStreamDecoder {
 public:
     // Starts decoding the bytes, which begin with the JPEG signature, on a thread of its own.
-    TJpegStreamDecoder(TArrivingBytes& bytes, const TDecodeLimits& limits);
+    // Each time it has read every byte so far, it waits for `refill` more, or the end.
+    TJpegStreamDecoder(TArrivingBytes& bytes, const TDecodeLimits& limits, std::size_t refill);
     // Stops the decoding at its next step and frees what it holds.
     ~TJpegStreamDecoder();
     TJpegStreamDecoder(const TJpegStreamDecoder&) = delete;

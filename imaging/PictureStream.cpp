@@ -13,6 +13,9 @@ namespace {
 
 // Enough bytes to tell a JPEG by its signature.
 constexpr std::size_t kSignature = 3;
+// The decoder waits for this many bytes more, or the end, each time: fewer wake-ups of its
+// thread, and what is left after the last byte decodes in a millisecond or two.
+constexpr std::size_t kRefill = 64 * 1024;
 
 } // namespace
 
@@ -26,7 +29,7 @@ void TPictureStream::Append(std::span<const std::uint8_t> bytes) {
     const bool starts = FSize < kSignature && FSize + bytes.size() >= kSignature;
     FSize += bytes.size();
     if (starts && IsJpeg(FBytes->Bytes()))
-        FDecoder = std::make_unique<TJpegStreamDecoder>(*FBytes, FLimits);
+        FDecoder = std::make_unique<TJpegStreamDecoder>(*FBytes, FLimits, kRefill);
 }
 
 std::shared_ptr<const TDecodedPicture> TPictureStream::Finish() {

@@ -68,6 +68,17 @@ TResult StreamDecode(const TBytes& bytes, const std::vector<std::size_t>& cuts,
     return result;
 }
 
+// The stream's decoder alone, given the bytes in pieces and told to take each as it comes; null
+// where it leaves the bytes to the whole decode.
+TResult DecoderAlone(const TBytes& bytes, std::size_t piece) {
+    TArrivingBytes arriving(0);
+    TJpegStreamDecoder decoder(arriving, {}, 1);
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+        arriving.Append({bytes.data() + at, std::min(piece, bytes.size() - at)});
+    arriving.End();
+    return Outcome([&] { return decoder.Finish(); });
+}
+
 std::vector<std::size_t> EveryPiece(std::size_t size, std::size_t piece) {
     std::vector<std::size_t> cuts;
     for (std::size_t cut = piece; cut < size; cut += piece)
@@ -138,8 +149,14 @@ void ExpectAsWholeDecode(const TBytes& bytes, unsigned seed) {
         SCOPED_TRACE("pieces of " + std::to_string(piece));
         ExpectSameResult(StreamDecode(bytes, EveryPiece(bytes.size(), piece), bytes.size()), whole);
     }
-    SCOPED_TRACE("random cuts, no room reserved");
-    ExpectSameResult(StreamDecode(bytes, RandomCuts(bytes.size(), seed), 0), whole);
+    {
+        SCOPED_TRACE("random cuts, no room reserved");
+        ExpectSameResult(StreamDecode(bytes, RandomCuts(bytes.size(), seed), 0), whole);
+    }
+    SCOPED_TRACE("the decoder alone, byte by byte");
+    const TResult alone = DecoderAlone(bytes, 1);
+    if (alone.Picture || !alone.Failure.empty())
+        ExpectSameResult(alone, whole);
 }
 
 class EveryTestFile : public testing::TestWithParam<std::string> {};
@@ -247,15 +264,9 @@ TEST(PictureStream, GivenUpAtAnyPointStopsDecoding) {
     }
 }
 
-// What the stream's own decoder makes of a file given in pieces of 7 bytes: "planes", "whole"
-// where it leaves the file to the whole decode, or the failure.
+// What the stream's own decoder makes of the bytes given in pieces, taking each as it comes.
 std::string StreamDecoderResult(const TBytes& bytes) {
-    TArrivingBytes arriving(0);
-    TJpegStreamDecoder decoder(arriving, {});
-    for (std::size_t at = 0; at < bytes.size(); at += 7)
-        arriving.Append({bytes.data() + at, std::min<std::size_t>(7, bytes.size() - at)});
-    arriving.End();
-    const TResult result = Outcome([&] { return decoder.Finish(); });
+    const TResult result = DecoderAlone(bytes, 7);
     if (!result.Failure.empty())
         return result.Failure;
     return result.Picture ? "planes" : "whole";
