@@ -1,14 +1,14 @@
 #include "Pelorin/DownLoadThread.h"
 
-#include "Pelorin/DownloadLink.h"
+#include "Pelorin/DownloadJob.h"
 #include "Pelorin/WebPicture.h"
 
-TDownLoadThread::TDownLoadThread(TWebPicture* picture, std::shared_ptr<TDownloadLink> link)
-    : TThread(link->StopSource()), FPicture(picture), FLink(std::move(link)) {
+TDownLoadThread::TDownLoadThread(TWebPicture* picture, std::shared_ptr<TDownloadJob> job)
+    : TThread(job->StopSource()), FPicture(picture), FJob(std::move(job)) {
     FreeOnTerminate = true;
     Start();
 }
 
 void TDownLoadThread::Execute() {
-    TWebPicture::DownloadImage(*FLink);
+    TWebPicture::DownloadImage(FPicture, *FJob);
 }

@@ -6,19 +6,22 @@
 
 #include <memory>
 
-class TDownloadLink;
+class TDownloadJob;
 class TWebPicture;
 
 class TDownLoadThread : public classlib::TThread {
 public:
-    // Starts at once. The link's stop source is the thread's, so detaching the picture also ends
-    // the worker's waits on the UI thread.
-    TDownLoadThread(TWebPicture* picture, std::shared_ptr<TDownloadLink> link);
+    // Starts at once, on the job's stop source, so that killing the job also ends the worker's
+    // waits on the UI thread. TDownloadJob::Start constructs it.
+    TDownLoadThread(TWebPicture* picture, std::shared_ptr<TDownloadJob> job);
 
 protected:
+    // Runs the picture's DownloadImage.
     void Execute() override;
 
 private:
-    TWebPicture* FPicture; // not owned; reached only through the link, which knows when it is gone
-    std::shared_ptr<TDownloadLink> FLink;
+    // Not owned. It may be destroyed while the download runs, so it is touched only through the
+    // job, which knows when it has gone.
+    TWebPicture* FPicture;
+    std::shared_ptr<TDownloadJob> FJob;
 };

@@ -1,10 +1,12 @@
 #pragma once
-// The download events of a picture, raised on the download's worker thread.
+// The download events of a picture, raised on the download's worker thread, and how a download
+// ended.
 
 #include "classlib/Events.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 using TDownloadErrorEvent = classlib::TEvent<classlib::TObject*, const std::string&>;
 using TDownloadCompleteEvent = classlib::TEvent<classlib::TObject*>;
@@ -12,5 +14,18 @@ using TDownloadCompleteEvent = classlib::TEvent<classlib::TObject*>;
 using TDownloadCancelEvent = classlib::TEvent<classlib::TObject*, bool&>;
 // dwSize: the bytes received so far; dwTotSize: the total the server announced.
 using TDownloadProgressEvent = classlib::TEvent<classlib::TObject*, std::uint32_t, std::uint32_t>;
-// Busy: the picture's FThreadBusy as it has just been set.
-using TThreadBusyEvent = classlib::TEvent<classlib::TObject*, bool>;
+
+// How one download ended; every download has exactly one.
+struct TDownloadResult {
+    enum class TKind { Finished, Failed, Cancelled };
+    TKind Kind = TKind::Finished;
+    // Failed: the message that OnDownLoadError was raised with.
+    std::string Message;
+
+    static TDownloadResult Finish() { return {TKind::Finished, {}}; }
+    static TDownloadResult Failure(std::string message) {
+        return {TKind::Failed, std::move(message)};
+    }
+    static TDownloadResult Cancel() { return {TKind::Cancelled, {}}; }
+};
+using TDownloadEndEvent = classlib::TEvent<classlib::TObject*, const TDownloadResult&>;

@@ -1,14 +1,12 @@
 #include "Pelorin/WebPicture.h"
 
-#include "Pelorin/DownloadLink.h"
+#include "Pelorin/DownloadJob.h"
 #include "Pelorin/ResponseCheck.h"
 
 #include "net/Internet.h"
 
 #include <algorithm>
 #include <array>
-#include <exception>
-#include <optional>
 
 using namespace classlib;
 using namespace net;
@@ -17,38 +15,29 @@ namespace {
 
 constexpr std::size_t kChunkSize = 4096;
 
-// Runs f on the picture unless it is gone or being destroyed: once its destructor has begun,
-// no handler is called any more.
-template <class F> void Raise(TDownloadLink& link, F&& f) {
-    link.Access([&](TWebPicture& picture) {
-        if (!link.Detached())
-            f(picture);
-    });
-}
-
 std::string LimitMessage(const TInternetRequest& request) {
     return "Image larger than the download limit of " +
            std::to_string(request.Settings().DownloadLimit) + " bytes";
 }
 
-// Everything up to the installed picture. Returns the message to report, if any; the session
-// and the request are closed when it returns, so before any error event.
-std::optional<std::string> Fetch(TDownloadLink& link, const std::string& url,
-                                 const TPictureSettings& settings) {
+// Everything up to the installed picture. The session and the request are closed when it
+// returns, so before the job reports the end.
+TDownloadResult Fetch(TWebPicture* picture, TDownloadJob& job, const std::string& url,
+                      const TPictureSettings& settings) {
     auto session = TInternetSession::Open("Pelorin");
     if (!session)
-        return "Cannot open internet session";
-    auto request = session->OpenUrl(url, settings.Download, link.StopSource().get_token());
+        return TDownloadResult::Failure("Cannot open internet session");
+    auto request = session->OpenUrl(url, settings.Download, job.StopSource().get_token());
     if (!request)
-        return "Cannot open http connection";
+        return TDownloadResult::Failure("Cannot open http connection");
 
     const TResponseCheck check =
         CheckResponse([&](THttpQuery info) { return request->QueryInfo(info); }, url);
     if (check.Error)
-        return check.Error;
+        return TDownloadResult::Failure(*check.Error);
     const std::uint32_t total = check.Total;
 
-    Raise(link, [&](TWebPicture& picture) { picture.DoDownloadProgress(0, total); });
+    job.Access(picture, [&](TWebPicture& p) { p.DoDownloadProgress(0, total); });
     std::vector<std::uint8_t> body;
     // Room for the announced length up front spares copying a large body each time it grows. The
     // download limit bounds it; memory is committed only as the bytes arrive.
@@ -60,56 +49,36 @@ std::optional<std::string> Fetch(TDownloadLink& link, const std::string& url,
     while (lastCount == kChunkSize && !cancel) {
         lastCount = request->Read(buffer);
         if (request->LimitExceeded())
-            return LimitMessage(*request);
+            return TDownloadResult::Failure(LimitMessage(*request));
         body.insert(body.end(), buffer.begin(),
                     buffer.begin() + static_cast<std::ptrdiff_t>(lastCount));
         const auto size = static_cast<std::uint32_t>(body.size());
-        Raise(link, [&](TWebPicture& picture) { picture.DoDownloadProgress(size, total); });
-        Raise(link, [&](TWebPicture& picture) { picture.DoDownloadCancel(cancel); });
+        job.Access(picture, [&](TWebPicture& p) { p.DoDownloadProgress(size, total); });
+        job.Access(picture, [&](TWebPicture& p) { p.DoDownloadCancel(cancel); });
     }
     request.reset();
     session.reset();
-    if (cancel || link.Detached())
-        return std::nullopt;
+    if (cancel || job.Killed())
+        return TDownloadResult::Cancel();
 
     // Decoding takes long for a large image: it runs before the picture is entered.
     auto decoded = imaging::DecodePicture(body, settings.Decode);
-    Raise(link, [&](TWebPicture& picture) {
-        picture.InstallDecoded(std::move(body), std::move(decoded));
-        if (picture.OnDownLoadComplete.Assigned())
-            picture.OnDownLoadComplete(&picture);
-    });
-    return std::nullopt;
+    job.Access(picture,
+               [&](TWebPicture& p) { p.InstallDecoded(std::move(body), std::move(decoded)); });
+    return TDownloadResult::Finish();
 }
 
 } // namespace
 
-void TWebPicture::DownloadImage(TDownloadLink& link) {
-    std::optional<std::string> error;
-    try {
+void TWebPicture::DownloadImage(TWebPicture* picture, TDownloadJob& job) {
+    job.Run(picture, [&] {
         std::string url;
         TPictureSettings settings;
-        link.Access([&](TWebPicture& picture) {
-            url = picture.FURL;
-            settings = picture.Settings();
+        job.Access(picture, [&](TWebPicture& p) {
+            url = p.FURL;
+            settings = p.Settings();
         });
-        error = Fetch(link, url, settings);
-    } catch (const std::exception& e) {
-        error = e.what();
-    } catch (...) {
-        error = "Unknown failure during the download";
-    }
-    if (error) {
-        try {
-            Raise(link, [&](TWebPicture& picture) { picture.DoDownloadError(*error); });
-        } catch (...) {
-            // Nothing may leave the worker; the error has been handed over as far as it goes.
-        }
-    }
-    link.Access([&](TWebPicture& picture) {
-        picture.FThreadBusy = false;
-        if (!link.Detached())
-            picture.DoThreadBusyChange();
+        return Fetch(picture, job, url, settings);
     });
 }
 
@@ -128,7 +97,17 @@ void TWebPicture::DoDownloadCancel(bool& Cancel) {
         OnDownLoadCancel(this, Cancel);
 }
 
-void TWebPicture::DoThreadBusyChange() {
-    if (OnThreadBusyChange.Assigned())
-        OnThreadBusyChange(this, FThreadBusy);
+void TWebPicture::DoDownloadComplete() {
+    if (OnDownLoadComplete.Assigned())
+        OnDownLoadComplete(this);
+}
+
+void TWebPicture::DoDownloadStart() {
+    if (OnDownloadStart.Assigned())
+        OnDownloadStart(this);
+}
+
+void TWebPicture::DoDownloadEnd(const TDownloadResult& result) {
+    if (OnDownloadEnd.Assigned())
+        OnDownloadEnd(this, result);
 }

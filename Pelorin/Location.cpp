@@ -1,7 +1,6 @@
 #include "Pelorin/WebPicture.h"
 
-#include "Pelorin/DownLoadThread.h"
-#include "Pelorin/DownloadLink.h"
+#include "Pelorin/DownloadJob.h"
 
 #include "classlib/SysUtils.h"
 
@@ -27,14 +26,7 @@ void TWebPicture::SetURL(const std::string& Value) {
         return;
     FURL = Value;
     FThreadBusy = true;
-    // A fresh link per download: a finished worker may still hold the previous one.
-    FDownload = std::make_shared<TDownloadLink>(*this);
-    try {
-        DoThreadBusyChange();
-        new TDownLoadThread(this, FDownload);
-    } catch (...) {
-        FThreadBusy = false;
-        DoThreadBusyChange();
-        throw;
-    }
+    // A fresh job per download: a finished worker may still hold the previous one.
+    FDownload = std::make_shared<TDownloadJob>();
+    FDownload->Start(*this);
 }

@@ -20,7 +20,8 @@ TPelorin::TPelorin(classlib::TComponent* owner)
         TDownloadProgressEvent(this, &TPelorin::PictureDownLoadProgress);
     FWebPicture->OnDownLoadComplete =
         TDownloadCompleteEvent(this, &TPelorin::PictureDownLoadComplete);
-    FWebPicture->OnThreadBusyChange = TThreadBusyEvent(this, &TPelorin::PictureThreadBusyChange);
+    FWebPicture->OnDownloadStart = classlib::TNotifyEvent(this, &TPelorin::PictureDownloadStart);
+    FWebPicture->OnDownloadEnd = TDownloadEndEvent(this, &TPelorin::PictureDownloadEnd);
     TPelorinAccessible::Attach(*this);
 }
 
@@ -108,8 +109,8 @@ void TPelorin::Paint() {
     }
 }
 
-void TPelorin::Emit(std::function<void()> emission, bool wake) {
-    FSignals->Post([emission = std::move(emission)] { Guarded(emission); }, wake);
+void TPelorin::Emit(std::function<void()> emission) {
+    FSignals->Post([emission = std::move(emission)] { Guarded(emission); });
 }
 
 void TPelorin::UpdatePictureSize() {
@@ -132,10 +133,7 @@ void TPelorin::UpdateDownloading() {
     emit downloadingChanged(busy);
 }
 
-// The handlers below run on the thread the picture raises its event on. Each queues its signal
-// before it calls the control's event, so that a handler's exception cannot swallow the signal.
-// The signal that ends a download waits for the end of the download (downloadingChanged) to
-// wake the control's thread: its receivers then find the picture idle.
+// The handlers below run on the thread the picture raises its event on.
 
 void TPelorin::PictureChanged(TObject*) {
     Invalidate();
@@ -146,7 +144,6 @@ void TPelorin::PictureChanged(TObject*) {
 }
 
 void TPelorin::PictureDownLoadError(TObject*, const std::string& err) {
-    Emit([this, message = QString::fromStdString(err)] { emit downloadFailed(message); }, false);
     if (OnDownLoadError.Assigned())
         OnDownLoadError(this, err);
 }
@@ -156,9 +153,6 @@ void TPelorin::PictureDownLoadCancel(TObject*, bool& Cancel) {
         OnDownLoadCancel(this, Cancel);
     if (FCancelRequested)
         Cancel = true;
-    // Cancel ends the download right after this event, so this is its only cancel signal.
-    if (Cancel)
-        Emit([this] { emit downloadCancelled(); }, false);
 }
 
 void TPelorin::PictureDownLoadProgress(TObject*, std::uint32_t dwSize, std::uint32_t dwTotSize) {
@@ -168,13 +162,29 @@ void TPelorin::PictureDownLoadProgress(TObject*, std::uint32_t dwSize, std::uint
 }
 
 void TPelorin::PictureDownLoadComplete(TObject*) {
-    Emit([this] { emit downloadFinished(); }, false);
     if (OnDownLoadComplete.Assigned())
         OnDownLoadComplete(this);
 }
 
-void TPelorin::PictureThreadBusyChange(TObject*, bool busy) {
-    if (busy)
-        FCancelRequested = false; // a request for an earlier download does not carry over
+void TPelorin::PictureDownloadStart(TObject*) {
+    FCancelRequested = false; // a request for an earlier download does not carry over
     Emit([this] { UpdateDownloading(); });
+}
+
+// The picture is idle by now, so the receivers of the end signal may start the next download.
+void TPelorin::PictureDownloadEnd(TObject*, const TDownloadResult& result) {
+    Emit([this, kind = result.Kind, message = QString::fromStdString(result.Message)] {
+        switch (kind) {
+        case TDownloadResult::TKind::Finished:
+            emit downloadFinished();
+            break;
+        case TDownloadResult::TKind::Failed:
+            emit downloadFailed(message);
+            break;
+        case TDownloadResult::TKind::Cancelled:
+            emit downloadCancelled();
+            break;
+        }
+        UpdateDownloading();
+    });
 }

@@ -112,7 +112,8 @@ Q_SIGNALS:
     void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
     // The download ended without a picture; the message says why.
     void downloadFailed(const QString& message);
-    // The downloaded picture is now the control's (after pictureChanged).
+    // The downloaded picture is now the control's (after pictureChanged), and the handlers of
+    // OnDownLoadComplete have returned; when one throws, downloadFailed comes instead.
     void downloadFinished();
     // The download was cancelled (by cancelDownload or a handler of OnDownLoadCancel); the
     // picture is unchanged.
@@ -134,11 +135,12 @@ private:
     void PictureDownLoadProgress(classlib::TObject* Sender, std::uint32_t dwSize,
                                  std::uint32_t dwTotSize);
     void PictureDownLoadComplete(classlib::TObject* Sender);
-    void PictureThreadBusyChange(classlib::TObject* Sender, bool busy);
+    void PictureDownloadStart(classlib::TObject* Sender);
+    void PictureDownloadEnd(classlib::TObject* Sender, const TDownloadResult& result);
 
     // Hands an emission to the control's thread (see TQueuedCalls::Post); an exception of a
     // receiver goes where exceptions in code Qt calls go.
-    void Emit(std::function<void()> emission, bool wake = true);
+    void Emit(std::function<void()> emission);
     // On the control's thread: take the picture's current state and signal what changed.
     void UpdatePictureSize();
     void UpdateDownloading();

@@ -4,25 +4,23 @@
 #include <QPointer>
 #include <QThread>
 
-void TQueuedCalls::Post(std::function<void()> call, bool wake) {
+void TQueuedCalls::Post(std::function<void()> call) {
     const bool onContextThread = QThread::currentThread() == FContext.thread();
     bool queueWake = false;
     {
         std::lock_guard lock(FMutex);
         FPending.push_back(std::move(call));
-        if (onContextThread || wake)
-            FReady = FPending.size();
-        queueWake = !onContextThread && wake && !FWakeQueued;
+        queueWake = !onContextThread && !FWakeQueued;
         FWakeQueued = FWakeQueued || queueWake;
     }
     if (onContextThread)
-        RunReady();
+        RunPending();
     else if (queueWake)
         QMetaObject::invokeMethod(
-            &FContext, [this] { RunReady(); }, Qt::QueuedConnection);
+            &FContext, [this] { RunPending(); }, Qt::QueuedConnection);
 }
 
-void TQueuedCalls::RunReady() {
+void TQueuedCalls::RunPending() {
     const QPointer<QObject> context(&FContext);
     {
         std::lock_guard lock(FMutex);
@@ -32,11 +30,10 @@ void TQueuedCalls::RunReady() {
         std::function<void()> call;
         {
             std::lock_guard lock(FMutex);
-            if (FReady == 0)
+            if (FPending.empty())
                 return;
             call = std::move(FPending.front());
             FPending.pop_front();
-            --FReady;
         }
         call();
         if (!context)

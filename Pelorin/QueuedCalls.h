@@ -21,19 +21,17 @@ public:
     TQueuedCalls& operator=(const TQueuedCalls&) = delete;
 
     // On the context's thread: runs every call handed over before, then this one, at once.
-    // Elsewhere: appends it and, when wake is set, makes sure the context's thread soon runs it
-    // and every call before it. A call appended without wake waits for the next call that wakes.
-    void Post(std::function<void()> call, bool wake = true);
+    // Elsewhere: appends it and makes sure the context's thread soon runs it.
+    void Post(std::function<void()> call);
 
 private:
-    // Runs the calls that may run, oldest first, on the context's thread. A call may destroy the
+    // Runs the pending calls, oldest first, on the context's thread. A call may destroy the
     // context, and with it this object: then the rest are dropped.
-    void RunReady();
+    void RunPending();
 
     QObject& FContext;
     std::mutex FMutex;
-    // Guarded by FMutex: the calls handed over, of which the first FReady may run.
+    // Guarded by FMutex.
     std::deque<std::function<void()>> FPending;
-    std::size_t FReady = 0;
     bool FWakeQueued = false;
 };

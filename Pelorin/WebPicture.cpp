@@ -1,6 +1,6 @@
 #include "Pelorin/WebPicture.h"
 
-#include "Pelorin/DownloadLink.h"
+#include "Pelorin/DownloadJob.h"
 
 #include "classlib/Component.h"
 #include "classlib/SysUtils.h"
@@ -57,7 +57,7 @@ TWebPicture::TWebPicture()
 
 TWebPicture::~TWebPicture() {
     if (FDownload)
-        FDownload->Detach();
+        FDownload->Kill();
 }
 
 const TClassInfo& TWebPicture::StaticClass() {

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-class TDownloadLink;
+class TDownloadJob;
 
 class TWebPicture : public classlib::TGraphic {
 public:
@@ -73,18 +73,22 @@ public:
     std::int32_t FLogPixY = 96;
     // True from the start of an http download until its worker has finished. Read-only for users.
     std::atomic<bool> FThreadBusy{false};
-    // Raised after FThreadBusy has changed: on the UI thread when a download has been accepted,
-    // before its worker starts, and on the worker as the download's very last step (not once the
-    // picture is being destroyed). Not stored in forms; the image control uses it.
-    TThreadBusyEvent OnThreadBusyChange;
+    // Not stored in forms; the image control uses them. A download raises OnDownloadStart on the
+    // UI thread once it has been accepted (FThreadBusy set), before its worker starts, and
+    // OnDownloadEnd with how it ended as its very last step, once FThreadBusy is clear (see
+    // DownloadJob.h for the threads and the exceptions).
+    classlib::TNotifyEvent OnDownloadStart;
+    TDownloadEndEvent OnDownloadEnd;
 
-    // Fetches the picture's URL into it on the calling (worker) thread, reaching the picture only
-    // through the link, and always ends by clearing FThreadBusy while the picture is attached.
-    static void DownloadImage(TDownloadLink& link);
+    // Fetches the picture's URL into it on the calling thread, the job's worker: the picture may
+    // be destroyed meanwhile, so it is touched only through the job, which ends the download.
+    static void DownloadImage(TWebPicture* picture, TDownloadJob& job);
     void DoDownloadError(const std::string& err);
     void DoDownloadProgress(std::uint32_t dwSize, std::uint32_t dwTotSize);
     void DoDownloadCancel(bool& Cancel);
-    void DoThreadBusyChange();
+    void DoDownloadComplete();
+    void DoDownloadStart();
+    void DoDownloadEnd(const TDownloadResult& result);
 
     // The hand-over of a finished download: decode outside any lock with DecodePicture, then
     // install bytes and decoded picture here in one step. Raises OnChange afterwards.
@@ -111,7 +115,7 @@ private:
     TPictureSettings FSettings;
 
     mutable std::mutex FLock; // guards FDataStream, FIsEmpty, FIPicture and FSettings
-    std::shared_ptr<TDownloadLink> FDownload;
+    std::shared_ptr<TDownloadJob> FDownload;
 
     // Decodes the bytes outside the lock, then holds them with the result. On a failure the
     // bytes are still held, the decoded picture is dropped (kept when memory ran out) and the

@@ -77,8 +77,9 @@ struct TSignalCase {
     const char* name;
     std::string head{};
     std::string body{};
-    std::string url{}; // empty: the server's
-    int cancelAt = 0;  // the control's OnDownLoadCancel sets Cancel at this call
+    std::string url{};           // empty: the server's
+    int cancelAt = 0;            // the control's OnDownLoadCancel sets Cancel at this call
+    bool completeThrows = false; // the control's OnDownLoadComplete throws
     std::vector<std::string> expected{};
 };
 
@@ -94,6 +95,9 @@ TEST_P(SignalCases, ComeOnTheUiThreadInTheOrderOfTheEvents) {
         [cancelAt = c.cancelAt, calls = 0](classlib::TObject*, bool& cancel) mutable {
             cancel = ++calls == cancelAt;
         });
+    if (c.completeThrows)
+        control.OnDownLoadComplete = TDownloadCompleteEvent(
+            [](classlib::TObject*) { throw classlib::Exception("handler failed"); });
 
     control.load(QString::fromStdString(url));
     ASSERT_TRUE(log.WaitForIdle());
@@ -118,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 .expected = {"progress 0 10000", "progress 4096 10000",
                                              "progress 8192 10000", "progress 10000 10000",
                                              "size 8x8", "changed", "finished"}},
+                    TSignalCase{.name = "CompleteHandlerThrows",
+                                .head = ImageHead("image/jpeg", "3000"),
+                                .body = JpegBody(3000),
+                                .completeThrows = true,
+                                .expected = {"progress 0 3000", "progress 3000 3000", "size 8x8",
+                                             "changed", "failed handler failed"}},
                     TSignalCase{.name = "Unreachable",
                                 .url = "http://127.0.0.1:1/x.jpg",
                                 .expected = {"failed Cannot open http connection"}},
