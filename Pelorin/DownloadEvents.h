@@ -21,11 +21,14 @@ struct TDownloadResult {
     TKind Kind = TKind::Finished;
     // Failed: the message that OnDownLoadError was raised with.
     std::string Message;
+    // Failed: why, in the internet client's words, where it knows ("Could not resolve host:
+    // ..."); empty otherwise.
+    std::string Reason;
 
-    static TDownloadResult Finish() { return {TKind::Finished, {}}; }
-    static TDownloadResult Failure(std::string message) {
-        return {TKind::Failed, std::move(message)};
+    static TDownloadResult Finish() { return {TKind::Finished, {}, {}}; }
+    static TDownloadResult Failure(std::string message, std::string reason = {}) {
+        return {TKind::Failed, std::move(message), std::move(reason)};
     }
-    static TDownloadResult Cancel() { return {TKind::Cancelled, {}}; }
+    static TDownloadResult Cancel() { return {TKind::Cancelled, {}, {}}; }
 };
 using TDownloadEndEvent = classlib::TEvent<classlib::TObject*, const TDownloadResult&>;

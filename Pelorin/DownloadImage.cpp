@@ -22,14 +22,16 @@ std::string LimitMessage(const TInternetRequest& request) {
 
 // Everything up to the installed picture. The session and the request are closed when it
 // returns, so before the job reports the end.
-TDownloadResult Fetch(TWebPicture* picture, TDownloadJob& job, const std::string& url,
-                      const TPictureSettings& settings) {
+TDownloadResult Fetch(TWebPicture* picture, TDownloadJob& job) {
+    const std::string& url = job.Url();
+    const TPictureSettings& settings = job.Settings();
     auto session = TInternetSession::Open("Pelorin");
     if (!session)
         return TDownloadResult::Failure("Cannot open internet session");
-    auto request = session->OpenUrl(url, settings.Download, job.StopSource().get_token());
+    auto [request, failure] =
+        session->OpenUrl(url, settings.Download, job.StopSource().get_token());
     if (!request)
-        return TDownloadResult::Failure("Cannot open http connection");
+        return TDownloadResult::Failure("Cannot open http connection", std::move(failure));
 
     const TResponseCheck check =
         CheckResponse([&](THttpQuery info) { return request->QueryInfo(info); }, url);
@@ -71,15 +73,7 @@ TDownloadResult Fetch(TWebPicture* picture, TDownloadJob& job, const std::string
 } // namespace
 
 void TWebPicture::DownloadImage(TWebPicture* picture, TDownloadJob& job) {
-    job.Run(picture, [&] {
-        std::string url;
-        TPictureSettings settings;
-        job.Access(picture, [&](TWebPicture& p) {
-            url = p.FURL;
-            settings = p.Settings();
-        });
-        return Fetch(picture, job, url, settings);
-    });
+    job.Run(picture, [&] { return Fetch(picture, job); });
 }
 
 void TWebPicture::DoDownloadError(const std::string& err) {

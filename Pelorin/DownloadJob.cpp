@@ -3,9 +3,14 @@
 #include "Pelorin/DownLoadThread.h"
 #include "Pelorin/WebPicture.h"
 
+#include <QLoggingCategory>
+#include <QUrl>
+
 #include <exception>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcComponent, "pelorin.component", QtWarningMsg)
 
 // The failure that the exception being handled makes of the download.
 TDownloadResult CurrentFailure() {
@@ -18,9 +23,34 @@ TDownloadResult CurrentFailure() {
     }
 }
 
+void LogEnd(const std::string& url, const TDownloadResult& result) {
+    // User names and passwords in the URL stay out of the log.
+    const QString raw = QString::fromStdString(url);
+    const QString location = QUrl(raw).toDisplayString(QUrl::RemoveUserInfo);
+    switch (result.Kind) {
+    case TDownloadResult::TKind::Finished:
+        qCInfo(lcComponent).noquote() << "Downloaded" << location;
+        break;
+    case TDownloadResult::TKind::Cancelled:
+        qCInfo(lcComponent).noquote() << "Download of" << location << "cancelled";
+        break;
+    case TDownloadResult::TKind::Failed: {
+        QString why = QString::fromStdString(result.Message);
+        if (!raw.isEmpty())
+            why.replace(raw, location);
+        if (!result.Reason.empty())
+            why += " - " + QString::fromStdString(result.Reason);
+        qCInfo(lcComponent).noquote() << "Download of" << location << "failed:" << why;
+        break;
+    }
+    }
+}
+
 } // namespace
 
-void TDownloadJob::Start(TWebPicture& picture) {
+void TDownloadJob::Start(TWebPicture& picture, const std::string& url) {
+    FUrl = url;
+    FSettings = picture.Settings();
     try {
         picture.DoDownloadStart();
         new TDownLoadThread(&picture, shared_from_this());
@@ -58,6 +88,8 @@ void TDownloadJob::Run(TWebPicture* picture, const std::function<TDownloadResult
         } catch (...) {
         }
     }
+    if (!Killed())
+        LogEnd(FUrl, result);
     try {
         Access(picture, [&](TWebPicture& p) {
             p.FThreadBusy = false;

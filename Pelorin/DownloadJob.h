@@ -1,34 +1,42 @@
 #pragma once
 // TDownloadJob: one http download into a picture, from its one start to its one end.
 //
-// - Start: SetURL, on the UI thread, once it has set FURL and FThreadBusy, starts the job. The
-//   picture raises OnDownloadStart, and the job's TDownLoadThread runs the picture's
-//   DownloadImage, which runs the fetch of the URL through Run.
+// - Start: SetURL, on the UI thread, once it has set FURL and FThreadBusy, starts the job, which
+//   takes its request then: the URL and the picture's settings. The picture raises
+//   OnDownloadStart, and the job's TDownLoadThread runs the picture's DownloadImage, which runs
+//   the fetch of the request through Run.
 // - Run decides how the download ended and reports it exactly once: finished (after the
 //   picture's OnChange, OnDownLoadComplete; a handler of it that throws makes the download
 //   failed), failed (OnDownLoadError with the message) or cancelled (no event). It then clears
 //   FThreadBusy and, as the download's very last step, raises OnDownloadEnd with the result.
 // - Threads: OnDownloadStart comes on the UI thread; every other event of the download, and the
 //   picture's OnChange from it, on the worker. When the worker cannot be started, Start raises
-//   OnDownloadEnd on the UI thread with the failure and throws.
+//   OnDownloadEnd on the UI thread with the failure and throws. The image control (TPelorin)
+//   hands each event on as a Qt signal to its own thread, the UI thread, without the worker
+//   waiting; it makes OnDownloadEnd its one end signal (downloadFinished, downloadFailed or
+//   downloadCancelled), followed by downloadingChanged(false).
 // - Kill (the picture's destructor, UI thread) detaches the picture: the transfer and any wait of
 //   the worker on the UI thread stop at once, an event under way is waited for, and nothing of
 //   the picture is touched afterwards: a killed download raises no further event, OnDownloadEnd
 //   included.
+// - Each end is logged in the category "pelorin.component" at the info level, which is off by
+//   default.
 
 #include "Pelorin/DownloadEvents.h"
+#include "Pelorin/PictureSettings.h"
 
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <string>
 
 class TWebPicture;
 
 class TDownloadJob : public std::enable_shared_from_this<TDownloadJob> {
 public:
-    // UI thread, once; the picture keeps the job to kill it.
-    void Start(TWebPicture& picture);
+    // UI thread, once, with the picture's FURL; the picture keeps the job to kill it.
+    void Start(TWebPicture& picture, const std::string& url);
     void Kill();
 
     // The worker's side, for DownloadImage. The job does not hold the picture: its worker does
@@ -40,6 +48,9 @@ public:
         if (!Killed())
             f(*picture);
     }
+    // The request, as the picture gave it at the start.
+    const std::string& Url() const { return FUrl; }
+    const TPictureSettings& Settings() const { return FSettings; }
     // Requested by Kill: the transfer watches it, and so do the worker's waits for the UI thread.
     std::stop_source StopSource() const { return FStop; }
     bool Killed() const { return FStop.stop_requested(); }
@@ -48,6 +59,8 @@ public:
     void Run(TWebPicture* picture, const std::function<TDownloadResult()>& fetch);
 
 private:
+    std::string FUrl;
+    TPictureSettings FSettings;
     std::mutex FGate;
     std::stop_source FStop;
 };

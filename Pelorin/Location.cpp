@@ -28,5 +28,5 @@ void TWebPicture::SetURL(const std::string& Value) {
     FThreadBusy = true;
     // A fresh job per download: a finished worker may still hold the previous one.
     FDownload = std::make_shared<TDownloadJob>();
-    FDownload->Start(*this);
+    FDownload->Start(*this, FURL);
 }

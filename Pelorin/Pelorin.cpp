@@ -173,13 +173,14 @@ void TPelorin::PictureDownloadStart(TObject*) {
 
 // The picture is idle by now, so the receivers of the end signal may start the next download.
 void TPelorin::PictureDownloadEnd(TObject*, const TDownloadResult& result) {
-    Emit([this, kind = result.Kind, message = QString::fromStdString(result.Message)] {
+    Emit([this, kind = result.Kind, message = QString::fromStdString(result.Message),
+          reason = QString::fromStdString(result.Reason)] {
         switch (kind) {
         case TDownloadResult::TKind::Finished:
             emit downloadFinished();
             break;
         case TDownloadResult::TKind::Failed:
-            emit downloadFailed(message);
+            emit downloadFailed(message, reason);
             break;
         case TDownloadResult::TKind::Cancelled:
             emit downloadCancelled();

@@ -110,8 +110,10 @@ Q_SIGNALS:
     // Bytes received so far and the total the server announced: once with 0 before the first
     // read, then after every read.
     void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
-    // The download ended without a picture; the message says why.
-    void downloadFailed(const QString& message);
+    // The download ended without a picture. The message says why, as the picture's
+    // OnDownLoadError does; the reason, where there is one, is the internet client's ("Failed to
+    // connect to ...").
+    void downloadFailed(const QString& message, const QString& reason = {});
     // The downloaded picture is now the control's (after pictureChanged), and the handlers of
     // OnDownLoadComplete have returned; when one throws, downloadFailed comes instead.
     void downloadFinished();

@@ -53,8 +53,8 @@ public:
     void SetURL(const std::string& Value);
 
     // The limits of this picture's downloads and decodes; DefaultPictureSettings() when the
-    // picture is created. Safe from any thread: a download takes its copy when its worker starts,
-    // a load when it starts decoding.
+    // picture is created. Safe from any thread: a download takes its copy when it starts, a load
+    // when it starts decoding.
     TPictureSettings Settings() const;
     void SetSettings(const TPictureSettings& value);
 

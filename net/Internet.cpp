@@ -3,7 +3,11 @@
 #include "net/ChunkBuffer.h"
 #include "net/CurlLibrary.h"
 
+#include <QLoggingCategory>
+#include <QUrl>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
 #include <string_view>
@@ -17,6 +21,8 @@ struct TInternetSession::TClient {
 };
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcNet, "pelorin.net", QtWarningMsg)
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
@@ -48,14 +54,18 @@ struct TInternetRequest::TTransfer {
     TTransfer(const TTransfer&) = delete;
     TTransfer& operator=(const TTransfer&) = delete;
 
-    bool Start(const std::string& url, const std::string& agent, const TValidators& conditions) {
-        if (!Easy)
-            return false;
+    // Sets the transfer up and adds it to the session; a transfer that cannot be is finished.
+    void Start(const std::string& url, const std::string& agent, const TValidators& conditions) {
+        if (!Easy) {
+            Finish(CURLE_FAILED_INIT);
+            return;
+        }
         const bool listed = AddHeader("Cache-Control: no-cache") && AddHeader("Pragma: no-cache") &&
                             AddCondition("If-None-Match", conditions.ETag) &&
                             AddCondition("If-Modified-Since", conditions.LastModified);
         const bool configured =
-            listed && Curl.easy_setopt(Easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+            listed && Curl.easy_setopt(Easy, CURLOPT_ERRORBUFFER, ErrorText.data()) == CURLE_OK &&
+            Curl.easy_setopt(Easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
             Curl.easy_setopt(Easy, CURLOPT_USERAGENT, agent.c_str()) == CURLE_OK &&
             Curl.easy_setopt(Easy, CURLOPT_HTTPHEADER, Headers) == CURLE_OK &&
             Curl.easy_setopt(Easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
@@ -73,11 +83,12 @@ struct TInternetRequest::TTransfer {
             Curl.easy_setopt(Easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&
             Curl.easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &TTransfer::OnWrite) == CURLE_OK &&
             Curl.easy_setopt(Easy, CURLOPT_WRITEDATA, this) == CURLE_OK;
-        if (!configured || Curl.multi_add_handle(Multi, Easy) != CURLM_OK)
-            return false;
+        if (!configured || Curl.multi_add_handle(Multi, Easy) != CURLM_OK) {
+            Finish(CURLE_FAILED_INIT);
+            return;
+        }
         Added = true;
         Wakeup.emplace(Stop, TWakeup{&Curl, Multi});
-        return true;
     }
 
     bool AddHeader(const std::string& line) {
@@ -140,6 +151,20 @@ struct TInternetRequest::TTransfer {
     void Finish(CURLcode result) {
         Done = true;
         Result = result;
+    }
+
+    // Why the transfer has ended without a response: libcurl's own text where it has one.
+    std::string FailureText() const {
+        if (Stop.stop_requested())
+            return "Stopped before the response arrived";
+        if (Result == CURLE_OK)
+            return "The connection closed before the response's head ended";
+        std::string text = ErrorText[0] != '\0' ? ErrorText.data() : Curl.easy_strerror(Result);
+        // The text may quote the server; it is shown and logged as one plain line.
+        std::replace_if(
+            text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }, ' ');
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
     }
 
     void CollectDone() {
@@ -205,6 +230,7 @@ struct TInternetRequest::TTransfer {
     bool Paused = false;
     bool Done = false;
     CURLcode Result = CURLE_OK;
+    std::array<char, CURL_ERROR_SIZE> ErrorText{};
 
     // Last, so that it is gone before the handles it wakes.
     std::optional<std::stop_callback<TWakeup>> Wakeup;
@@ -225,23 +251,26 @@ std::unique_ptr<TInternetSession> TInternetSession::Open(std::string agent) {
         new TInternetSession(std::make_unique<TClient>(TClient{curl, multi, std::move(agent)})));
 }
 
-std::unique_ptr<TInternetRequest> TInternetSession::OpenUrl(const std::string& url,
-                                                            const TInternetSettings& settings,
-                                                            std::stop_token stop,
-                                                            const TValidators& conditions) {
+TOpenResult TInternetSession::OpenUrl(const std::string& url, const TInternetSettings& settings,
+                                      std::stop_token stop, const TValidators& conditions) {
     auto transfer = std::make_unique<TInternetRequest::TTransfer>(FClient->Curl, FClient->Multi,
                                                                   settings, std::move(stop));
-    if (!transfer->Start(url, FClient->Agent, conditions))
-        return nullptr;
+    transfer->Start(url, FClient->Agent, conditions);
     transfer->Drive([&] { return transfer->HeadersDone; });
     // A redirect curl declines to follow (a 304 with a Location) is the final response too. A
     // connection closed mid-header ends the transfer without error, but with no whole head.
     const bool answered = transfer->HeadersDone ||
                           (transfer->Done && transfer->Result == CURLE_OK && transfer->HeadEnded);
-    if (!answered || transfer->Stop.stop_requested())
-        return nullptr;
+    if (!answered || transfer->Stop.stop_requested()) {
+        std::string failure = transfer->FailureText();
+        qCInfo(lcNet).noquote()
+            << "Cannot open"
+            << QUrl(QString::fromStdString(url)).toDisplayString(QUrl::RemoveUserInfo) << "-"
+            << QString::fromStdString(failure);
+        return {nullptr, std::move(failure)};
+    }
     transfer->Pause();
-    return std::unique_ptr<TInternetRequest>(new TInternetRequest(std::move(transfer)));
+    return {std::unique_ptr<TInternetRequest>(new TInternetRequest(std::move(transfer))), {}};
 }
 
 TInternetRequest::TInternetRequest(std::unique_ptr<TTransfer> transfer)

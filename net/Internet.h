@@ -23,6 +23,15 @@ enum class THttpQuery { StatusCode, ContentType, ContentLength };
 
 class TInternetRequest;
 
+// What opening a URL gave.
+struct TOpenResult {
+    // Null when the URL cannot be opened.
+    std::unique_ptr<TInternetRequest> Request;
+    // Why not, in libcurl's words ("Failed to connect to example.org port 80 ..."); empty when
+    // the request was opened.
+    std::string Failure;
+};
+
 // One client with its agent text. Used by one thread at a time; it must outlive its requests.
 class TInternetSession {
 public:
@@ -34,16 +43,15 @@ public:
     TInternetSession& operator=(const TInternetSession&) = delete;
 
     // Sends a GET and blocks until the headers of the final response (after redirects) have
-    // arrived. Returns null when the URL cannot be opened: no URL, no connection, a refused or
-    // endless redirect, a malformed response, or a stop requested on the token. While the
-    // request lives, a stop on the token ends its transfer within a tenth of a second. The
-    // request keeps its own copy of the settings. With validators the GET is conditional: it
-    // sends If-None-Match and If-Modified-Since for those that are sendable, and a resource that
-    // has not changed is answered 304 without a body.
-    std::unique_ptr<TInternetRequest> OpenUrl(const std::string& url,
-                                              const TInternetSettings& settings,
-                                              std::stop_token stop,
-                                              const TValidators& conditions = {});
+    // arrived. Gives no request, and says why, when the URL cannot be opened: no URL, no
+    // connection, a refused or endless redirect, a malformed response, or a stop requested on
+    // the token. While the request lives, a stop on the token ends its transfer within a tenth
+    // of a second. The request keeps its own copy of the settings. With validators the GET is
+    // conditional: it sends If-None-Match and If-Modified-Since for those that are sendable, and
+    // a resource that has not changed is answered 304 without a body. Each failure is logged
+    // with its reason in the category "pelorin.net" at the info level, which is off by default.
+    TOpenResult OpenUrl(const std::string& url, const TInternetSettings& settings,
+                        std::stop_token stop, const TValidators& conditions = {});
 
 private:
     struct TClient;

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 
 #include "support/EventLoop.h"
 
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -399,6 +401,75 @@ TEST_F(Download, DestroyingThePictureDuringItsDownloadDetachesTheWorker) {
         QCoreApplication::processEvents();
         EXPECT_FALSE(eventAfterDestruction) << "round " << round;
     }
+}
+
+// Everything the pelorin.* logging categories write while it lives.
+class TPelorinLog {
+public:
+    TPelorinLog() {
+        gLog = this;
+        FPrevious = qInstallMessageHandler(&TPelorinLog::Handle);
+    }
+    ~TPelorinLog() {
+        qInstallMessageHandler(FPrevious);
+        gLog = nullptr;
+    }
+    std::vector<std::string> Lines() const {
+        std::lock_guard lock(FMutex);
+        return FLines;
+    }
+
+private:
+    static void Handle(QtMsgType, const QMessageLogContext& context, const QString& text) {
+        if (!std::string_view(context.category).starts_with("pelorin."))
+            return;
+        std::lock_guard lock(gLog->FMutex);
+        gLog->FLines.push_back(std::string(context.category) + ": " + text.toStdString());
+    }
+
+    static inline TPelorinLog* gLog = nullptr;
+    QtMessageHandler FPrevious;
+    mutable std::mutex FMutex;
+    std::vector<std::string> FLines;
+};
+
+TEST_F(Download, LogsAFailureWithItsReasonOnlyOnceTheCategoriesAreTurnedOn) {
+    const std::string url = "http://127.0.0.1:1/x.jpg";
+    TPelorinLog pelorinLog;
+    TWebPicture picture;
+    picture.SetURL(url);
+    ASSERT_TRUE(WaitUntilIdle(picture));
+    EXPECT_EQ(pelorinLog.Lines(), std::vector<std::string>{});
+
+    QLoggingCategory::setFilterRules("pelorin.*.info=true");
+    picture.SetURL(url);
+    ASSERT_TRUE(WaitUntilIdle(picture));
+    QLoggingCategory::setFilterRules({});
+    const auto lines = pelorinLog.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with("pelorin.net: Cannot open " + url + " - Failed to connect"))
+        << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("pelorin.component: Download of " + url +
+                                     " failed: Cannot open http connection - Failed to connect"))
+        << lines[1];
+}
+
+TEST_F(Download, LeavesUserAndPasswordOutOfTheLog) {
+    TRawHttpServer server(
+        TRawHttpServer::Reply(Head("HTTP/1.1 404 Not Found", {"Content-Length: 0"}), ""));
+    const std::string url = "http://user:secret@127.0.0.1:" + std::to_string(server.Port()) + "/";
+    TPelorinLog pelorinLog;
+    QLoggingCategory::setFilterRules("pelorin.*.info=true");
+    TWebPicture picture;
+    picture.SetURL(url);
+    ASSERT_TRUE(WaitUntilIdle(picture));
+    QLoggingCategory::setFilterRules({});
+    const auto lines = pelorinLog.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "pelorin.component: Download of http://127.0.0.1:" + std::to_string(server.Port()) +
+                  "/ failed: Cannot open URL http://127.0.0.1:" + std::to_string(server.Port()) +
+                  "/");
 }
 
 struct TLocation {

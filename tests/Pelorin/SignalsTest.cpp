@@ -13,6 +13,7 @@
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -37,9 +38,11 @@ public:
         QObject::connect(&control, &TPelorin::downloadProgress, [this](qint64 got, qint64 total) {
             Add("progress " + std::to_string(got) + " " + std::to_string(total));
         });
-        QObject::connect(&control, &TPelorin::downloadFailed, [this](const QString& message) {
-            Add("failed " + message.toStdString());
-        });
+        QObject::connect(&control, &TPelorin::downloadFailed,
+                         [this](const QString& message, const QString& reason) {
+                             Add("failed " + message.toStdString() +
+                                 (reason.isEmpty() ? "" : " (with a reason)"));
+                         });
         QObject::connect(&control, &TPelorin::downloadFinished, [this] { Add("finished"); });
         QObject::connect(&control, &TPelorin::downloadCancelled, [this] { Add("cancelled"); });
         QObject::connect(&control, &TPelorin::downloadingChanged,
@@ -130,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                                              "changed", "failed handler failed"}},
                     TSignalCase{.name = "Unreachable",
                                 .url = "http://127.0.0.1:1/x.jpg",
-                                .expected = {"failed Cannot open http connection"}},
+                                .expected = {"failed Cannot open http connection (with a reason)"}},
                     TSignalCase{.name = "NotFound",
                                 .head = Head("HTTP/1.1 404 Not Found", {"Content-Length: 0"}),
                                 .expected = {"failed Cannot open URL {url}"}},
@@ -204,6 +207,22 @@ TEST(PelorinSignals, ALocationLoadedWhenADownloadEndsIsAccepted) {
     control.load(QString::fromStdString(server.Url("/first")));
     ASSERT_TRUE(ProcessEventsUntil([&] { return finished == 2 && !control.downloading(); }));
     EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+// downloadFailed gained its reason as a default argument: connections made for the message
+// alone, by name or to a functor, still get the signal.
+TEST(PelorinSignals, ConnectionsForTheMessageAloneStillGetDownloadFailed) {
+    TPelorin control(nullptr);
+    QTimer byName;
+    ASSERT_TRUE(
+        QObject::connect(&control, SIGNAL(downloadFailed(QString)), &byName, SLOT(start())));
+    QString message;
+    QObject::connect(&control, &TPelorin::downloadFailed,
+                     [&](const QString& text) { message = text; });
+    control.load("http://127.0.0.1:1/x.jpg");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !control.downloading() && !message.isEmpty(); }));
+    EXPECT_EQ(message, "Cannot open http connection");
+    EXPECT_TRUE(byName.isActive());
 }
 
 TEST(PelorinSignals, DestroyingTheControlOrAReceiverWithSignalsQueuedIsSafe) {

@@ -39,7 +39,7 @@ void AnswerConditionally(TRawExchange& exchange) {
 class ConditionalRequestTest : public ::testing::Test {
 protected:
     std::unique_ptr<TInternetRequest> Open(const std::string& url, const TValidators& conditions) {
-        return FSession->OpenUrl(url, TInternetSettings{}, {}, conditions);
+        return FSession->OpenUrl(url, TInternetSettings{}, {}, conditions).Request;
     }
 
     const std::unique_ptr<TInternetSession> FSession = TInternetSession::Open("Pelorin");

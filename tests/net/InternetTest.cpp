@@ -46,7 +46,7 @@ std::uint16_t ClosedPort() {
 class InternetTest : public ::testing::Test {
 protected:
     std::unique_ptr<TInternetRequest> Open(const std::string& url, std::stop_token stop = {}) {
-        return FSession->OpenUrl(url, FSettings, std::move(stop));
+        return FSession->OpenUrl(url, FSettings, std::move(stop)).Request;
     }
 
     // Reads the whole body in 4096-byte reads; returns each read's count.
@@ -144,26 +144,34 @@ TEST_F(InternetTest, AnswersWithTheFinalResponseAfterRedirects) {
     EXPECT_EQ(received, body);
 }
 
-TEST_F(InternetTest, OpenFailsWhenTheUrlCannotBeOpened) {
+TEST_F(InternetTest, OpenFailsWhenTheUrlCannotBeOpenedAndSaysWhy) {
     TRawHttpServer toFile(TRawHttpServer::Reply(
         Head("HTTP/1.1 302 Found", {"Location: file:///etc/hostname", "Content-Length: 0"}), ""));
     TRawHttpServer loop(TRawHttpServer::Reply(
         Head("HTTP/1.1 301 Moved Permanently", {"Location: /image.jpg", "Content-Length: 0"}), ""));
     TRawHttpServer garbage(TRawHttpServer::Reply("this is not http\r\n\r\n", ""));
+    const std::string closedPort = std::to_string(ClosedPort());
     const struct {
         const char* name;
         std::string url;
+        std::string reasonHas; // beside being non-empty
     } cases[] = {
-        {"redirect to a file", toFile.Url()},
-        {"redirect loop", loop.Url()},
-        {"not an http response", garbage.Url()},
-        {"nobody listening", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/"},
-        {"no URL", "no url at all"},
-        {"empty", ""},
-        {"other scheme", "file:///etc/hostname"},
+        {"redirect to a file", toFile.Url(), "file"},
+        {"redirect loop", loop.Url(), "redirects"},
+        {"not an http response", garbage.Url(), ""},
+        // libcurl's own words on the connection, not only its error code's
+        {"nobody listening", "http://127.0.0.1:" + closedPort + "/", closedPort},
+        {"no URL", "no url at all", ""},
+        {"empty", "", ""},
+        {"other scheme", "file:///etc/hostname", "file"},
     };
-    for (const auto& c : cases)
-        EXPECT_FALSE(Open(c.url)) << c.name;
+    for (const auto& c : cases) {
+        const TOpenResult opened = FSession->OpenUrl(c.url, FSettings, {});
+        EXPECT_FALSE(opened.Request) << c.name;
+        EXPECT_FALSE(opened.Failure.empty()) << c.name;
+        EXPECT_NE(opened.Failure.find(c.reasonHas), std::string::npos)
+            << c.name << ": " << opened.Failure;
+    }
     // The loop is cut after the limit of redirects has been followed.
     EXPECT_EQ(loop.Requests().size(), 11u);
 }
