@@ -34,7 +34,7 @@ TDownloadResult Fetch(TWebPicture* picture, TDownloadJob& job) {
         return TDownloadResult::Failure("Cannot open http connection", std::move(failure));
 
     const TResponseCheck check =
-        CheckResponse([&](THttpQuery info) { return request->QueryInfo(info); }, url);
+        CheckResponse([&open = request](THttpQuery info) { return open->QueryInfo(info); }, url);
     if (check.Error)
         return TDownloadResult::Failure(*check.Error);
     const std::uint32_t total = check.Total;
