@@ -10,8 +10,7 @@ namespace imaging {
 std::uint64_t QuarterOfPhysicalMemory();
 
 // The largest image a decode may produce, as a value that each caller passes. Images over either
-// limit are refused from their header, before any allocation, with "Could not allocate memory
-// for image".
+// limit are refused from their header, before any allocation, with EImageOutOfMemory.
 struct TDecodeLimits {
     // The most pixels.
     std::uint64_t Pixels = std::uint64_t{1} << 30;

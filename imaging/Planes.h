@@ -34,6 +34,7 @@ TPlanes AllocatePlanes(int width, int height, int hFactor, int vFactor);
 
 // Planes as AllocatePlanes lays them out, for a decoder that writes them whole, in memory that
 // may hold an earlier image's bytes (`reused` says whether it does; see AllocateReusedPixels).
+// Raises EImageOutOfMemory when the memory cannot be had.
 TPlanes AllocateReusedPlanes(int width, int height, int hFactor, int vFactor, bool& reused);
 
 } // namespace imaging

@@ -3,8 +3,8 @@
 #include <QPaintDevice>
 #include <QTransform>
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace imaging {
 
