@@ -135,9 +135,10 @@ TEST(X11SourcesTest, ListsTheFileInOrderAndShowAsksForEachLocation) {
     QObject::connect(form->pel, &TPelorin::downloadFinished, form, [&ends] {
         ends.push_back({true, {}, {}});
     });
-    QObject::connect(form->pel, &TPelorin::downloadFailed, form, [&ends](const QString& message) {
-        ends.push_back({false, message, {}});
-    });
+    QObject::connect(form->pel, &TPelorin::downloadFailed, form,
+                     [&ends](const QString& message, const QString& reason) {
+                         ends.push_back({false, message, reason});
+                     });
     const auto show = [&](int index) {
         form->Regions->SetItemIndex(index);
         const std::size_t before = ends.size();
@@ -165,6 +166,8 @@ TEST(X11SourcesTest, ListsTheFileInOrderAndShowAsksForEachLocation) {
     const TEnd untrusted = show(2);
     EXPECT_FALSE(untrusted.Finished);
     EXPECT_EQ(untrusted.Message, "Cannot open http connection");
+    EXPECT_TRUE(untrusted.Reason.contains("certificate", Qt::CaseInsensitive))
+        << untrusted.Reason.toStdString();
     ASSERT_TRUE(ProcessEventsUntil([&https] { return https.Log().contains("handshake failed"); }))
         << "the https service never saw the viewer: " << https.Log().toStdString();
     EXPECT_FALSE(https.Log().contains("request:"))
