@@ -24,8 +24,12 @@ struct TDownloadResult {
     // Failed: why, in the internet client's words, where it knows ("Could not resolve host:
     // ..."); empty otherwise.
     std::string Reason;
+    // Finished: the server answered that the picture held has not changed (304 Not Modified), so
+    // the picture was left as it was.
+    bool Unchanged = false;
 
     static TDownloadResult Finish() { return {TKind::Finished, {}, {}}; }
+    static TDownloadResult Confirm() { return {TKind::Finished, {}, {}, true}; }
     static TDownloadResult Failure(std::string message, std::string reason = {}) {
         return {TKind::Failed, std::move(message), std::move(reason)};
     }

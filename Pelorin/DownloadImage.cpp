@@ -20,6 +20,29 @@ std::string LimitMessage(const TInternetRequest& request) {
            std::to_string(request.Settings().DownloadLimit) + " bytes";
 }
 
+// A 304 Not Modified to a conditional request: it confirms the picture held, if that is still
+// the one the request asked about, and costs no body.
+TDownloadResult ConfirmUnchanged(TWebPicture* picture, TDownloadJob& job,
+                                 const TInternetRequest& request) {
+    const TValidators received = request.Validators();
+    bool confirmed = false;
+    job.Access(picture, [&](TWebPicture& p) {
+        confirmed = p.ConfirmUnchanged(job.Url(), job.Conditions(), received);
+    });
+    if (job.Killed())
+        return TDownloadResult::Cancel();
+    if (!confirmed)
+        return TDownloadResult::Failure("The picture changed during its refresh");
+    return TDownloadResult::Confirm();
+}
+
+TPictureOrigin OriginOf(const std::string& url, const TInternetRequest& request) {
+    TValidators validators = request.Validators();
+    auto lastModified =
+        validators.LastModified.empty() ? std::nullopt : ParseHttpDate(validators.LastModified);
+    return {url, std::move(validators), lastModified};
+}
+
 // Everything up to the installed picture. The session and the request are closed when it
 // returns, so before the job reports the end.
 TDownloadResult Fetch(TWebPicture* picture, TDownloadJob& job) {
@@ -29,15 +52,18 @@ TDownloadResult Fetch(TWebPicture* picture, TDownloadJob& job) {
     if (!session)
         return TDownloadResult::Failure("Cannot open internet session");
     auto [request, failure] =
-        session->OpenUrl(url, settings.Download, job.StopSource().get_token());
+        session->OpenUrl(url, settings.Download, job.StopSource().get_token(), job.Conditions());
     if (!request)
         return TDownloadResult::Failure("Cannot open http connection", std::move(failure));
+    if (!job.Conditions().Empty() && request->QueryInfo(THttpQuery::StatusCode) == "304")
+        return ConfirmUnchanged(picture, job, *request);
 
     const TResponseCheck check =
         CheckResponse([&open = request](THttpQuery info) { return open->QueryInfo(info); }, url);
     if (check.Error)
         return TDownloadResult::Failure(*check.Error);
     const std::uint32_t total = check.Total;
+    TPictureOrigin origin = OriginOf(url, *request);
 
     job.Access(picture, [&](TWebPicture& p) { p.DoDownloadProgress(0, total); });
     std::vector<std::uint8_t> body;
@@ -65,8 +91,9 @@ TDownloadResult Fetch(TWebPicture* picture, TDownloadJob& job) {
 
     // Decoding takes long for a large image: it runs before the picture is entered.
     auto decoded = imaging::DecodePicture(body, settings.Decode);
-    job.Access(picture,
-               [&](TWebPicture& p) { p.InstallDecoded(std::move(body), std::move(decoded)); });
+    job.Access(picture, [&](TWebPicture& p) {
+        p.InstallDecoded(std::move(body), std::move(decoded), std::move(origin));
+    });
     return TDownloadResult::Finish();
 }
 

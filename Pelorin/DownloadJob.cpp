@@ -29,7 +29,8 @@ void LogEnd(const std::string& url, const TDownloadResult& result) {
     const QString location = QUrl(raw).toDisplayString(QUrl::RemoveUserInfo);
     switch (result.Kind) {
     case TDownloadResult::TKind::Finished:
-        qCInfo(lcComponent).noquote() << "Downloaded" << location;
+        qCInfo(lcComponent).noquote()
+            << (result.Unchanged ? "Not modified:" : "Downloaded") << location;
         break;
     case TDownloadResult::TKind::Cancelled:
         qCInfo(lcComponent).noquote() << "Download of" << location << "cancelled";
@@ -48,9 +49,11 @@ void LogEnd(const std::string& url, const TDownloadResult& result) {
 
 } // namespace
 
-void TDownloadJob::Start(TWebPicture& picture, const std::string& url) {
+void TDownloadJob::Start(TWebPicture& picture, const std::string& url,
+                         const net::TValidators& conditions) {
     FUrl = url;
     FSettings = picture.Settings();
+    FConditions = conditions;
     try {
         picture.DoDownloadStart();
         new TDownLoadThread(&picture, shared_from_this());

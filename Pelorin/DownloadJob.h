@@ -25,6 +25,8 @@
 #include "Pelorin/DownloadEvents.h"
 #include "Pelorin/PictureSettings.h"
 
+#include "net/Validators.h"
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,8 +37,9 @@ class TWebPicture;
 
 class TDownloadJob : public std::enable_shared_from_this<TDownloadJob> {
 public:
-    // UI thread, once, with the picture's FURL; the picture keeps the job to kill it.
-    void Start(TWebPicture& picture, const std::string& url);
+    // UI thread, once, with the picture's FURL and the validators its request sends (none: an
+    // unconditional request); the picture keeps the job to kill it.
+    void Start(TWebPicture& picture, const std::string& url, const net::TValidators& conditions);
     void Kill();
 
     // The worker's side, for DownloadImage. The job does not hold the picture: its worker does
@@ -51,6 +54,7 @@ public:
     // The request, as the picture gave it at the start.
     const std::string& Url() const { return FUrl; }
     const TPictureSettings& Settings() const { return FSettings; }
+    const net::TValidators& Conditions() const { return FConditions; }
     // Requested by Kill: the transfer watches it, and so do the worker's waits for the UI thread.
     std::stop_source StopSource() const { return FStop; }
     bool Killed() const { return FStop.stop_requested(); }
@@ -61,6 +65,7 @@ public:
 private:
     std::string FUrl;
     TPictureSettings FSettings;
+    net::TValidators FConditions;
     std::mutex FGate;
     std::stop_source FStop;
 };

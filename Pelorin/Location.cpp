@@ -9,6 +9,12 @@
 void TWebPicture::SetURL(const std::string& Value) {
     constexpr std::string_view resourcePrefix = "RES://";
     constexpr std::string_view filePrefix = "FILE://";
+    // Only one download at a time: while one runs, further URLs are dropped.
+    const bool web = !classlib::AsciiStartsWithNoCase(Value, resourcePrefix) &&
+                     !classlib::AsciiStartsWithNoCase(Value, filePrefix);
+    if (web && FThreadBusy)
+        return;
+    FLocation = Value;
     if (classlib::AsciiStartsWithNoCase(Value, resourcePrefix)) {
         const std::string name = Value.substr(resourcePrefix.size());
         if (!name.empty())
@@ -21,12 +27,25 @@ void TWebPicture::SetURL(const std::string& Value) {
             LoadFromFile(path);
         return;
     }
-    // Only one download at a time: while one runs, further URLs are dropped.
-    if (FThreadBusy)
-        return;
     FURL = Value;
+    StartDownload({});
+}
+
+bool TWebPicture::Refresh() {
+    const bool web = classlib::AsciiStartsWithNoCase(FLocation, "http://") ||
+                     classlib::AsciiStartsWithNoCase(FLocation, "https://");
+    if (!web || FThreadBusy)
+        return false;
+    FURL = FLocation;
+    // Only the picture held, if it came from this URL, can be confirmed unchanged.
+    const TPictureOrigin origin = Origin();
+    StartDownload(origin.Url == FURL ? origin.Validators : net::TValidators{});
+    return true;
+}
+
+void TWebPicture::StartDownload(const net::TValidators& conditions) {
     FThreadBusy = true;
     // A fresh job per download: a finished worker may still hold the previous one.
     FDownload = std::make_shared<TDownloadJob>();
-    FDownload->Start(*this, FURL);
+    FDownload->Start(*this, FURL, conditions);
 }

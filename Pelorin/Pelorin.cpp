@@ -6,6 +6,8 @@
 
 #include "classlib/TypInfo.h"
 
+#include <algorithm>
+
 using classlib::TObject;
 
 TPelorin::TPelorin(classlib::TComponent* owner)
@@ -22,6 +24,11 @@ TPelorin::TPelorin(classlib::TComponent* owner)
         TDownloadCompleteEvent(this, &TPelorin::PictureDownLoadComplete);
     FWebPicture->OnDownloadStart = classlib::TNotifyEvent(this, &TPelorin::PictureDownloadStart);
     FWebPicture->OnDownloadEnd = TDownloadEndEvent(this, &TPelorin::PictureDownloadEnd);
+    FRefreshTimer.setSingleShot(true);
+    // A location that is no http URL, or a download under way, lets the count lapse: the end
+    // of the next download starts it again.
+    connect(&FRefreshTimer, &QTimer::timeout, this,
+            [this] { Guarded([this] { FWebPicture->Refresh(); }); });
     TPelorinAccessible::Attach(*this);
 }
 
@@ -66,6 +73,22 @@ void TPelorin::SetPicturePosition(TPicturePosition value) {
     Emit([this, value] { emit picturePositionChanged(value); });
 }
 
+void TPelorin::setRefreshInterval(int milliseconds) {
+    milliseconds = std::max(milliseconds, 0);
+    if (milliseconds == FRefreshInterval)
+        return;
+    FRefreshInterval = milliseconds;
+    RestartRefreshCount();
+    emit refreshIntervalChanged(milliseconds);
+}
+
+void TPelorin::RestartRefreshCount() {
+    if (FRefreshInterval > 0)
+        FRefreshTimer.start(FRefreshInterval);
+    else
+        FRefreshTimer.stop();
+}
+
 QSize TPelorin::sizeHint() const {
     return FPictureSize.isEmpty() ? TGraphicControl::sizeHint() : FPictureSize;
 }
@@ -75,11 +98,13 @@ void TPelorin::load(const QString& location) {
         FLocation = location;
         Emit([this, location] { emit locationChanged(location); });
     }
+    RestartRefreshCount();
     Guarded([&] {
         FWebPicture->SetURL(location.toStdString());
         // A file that cannot be shown empties the picture without a change event. Emitted
         // directly: a download started just now must not have its signals run inside this call.
         UpdatePictureSize();
+        UpdateLastModified();
     });
 }
 
@@ -123,6 +148,17 @@ void TPelorin::UpdatePictureSize() {
     emit pictureSizeChanged(size);
 }
 
+void TPelorin::UpdateLastModified() {
+    const auto seconds = FWebPicture->Origin().LastModified;
+    const QDateTime lastModified =
+        seconds ? QDateTime::fromSecsSinceEpoch(seconds->time_since_epoch().count(), Qt::UTC)
+                : QDateTime();
+    if (lastModified == FLastModified)
+        return;
+    FLastModified = lastModified;
+    emit lastModifiedChanged(lastModified);
+}
+
 void TPelorin::UpdateDownloading() {
     // The flag as it is now, not as it was when the change was queued: a download that ended on
     // the worker may already have been followed by the next one, started on this thread.
@@ -139,6 +175,7 @@ void TPelorin::PictureChanged(TObject*) {
     Invalidate();
     Emit([this] {
         UpdatePictureSize();
+        UpdateLastModified();
         emit pictureChanged();
     });
 }
@@ -173,10 +210,15 @@ void TPelorin::PictureDownloadStart(TObject*) {
 
 // The picture is idle by now, so the receivers of the end signal may start the next download.
 void TPelorin::PictureDownloadEnd(TObject*, const TDownloadResult& result) {
-    Emit([this, kind = result.Kind, message = QString::fromStdString(result.Message),
+    Emit([this, kind = result.Kind, unchanged = result.Unchanged,
+          message = QString::fromStdString(result.Message),
           reason = QString::fromStdString(result.Reason)] {
         switch (kind) {
         case TDownloadResult::TKind::Finished:
+            if (unchanged) {
+                UpdateLastModified();
+                emit pictureUnchanged();
+            }
             emit downloadFinished();
             break;
         case TDownloadResult::TKind::Failed:
@@ -187,5 +229,6 @@ void TPelorin::PictureDownloadEnd(TObject*, const TDownloadResult& result) {
             break;
         }
         UpdateDownloading();
+        RestartRefreshCount();
     });
 }

@@ -21,8 +21,10 @@
 
 #include "classlib/GraphicControl.h"
 
+#include <QDateTime>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 #include <concepts>
@@ -44,6 +46,14 @@ class TPelorin : public classlib::TGraphicControl {
     Q_PROPERTY(bool downloading READ downloading NOTIFY downloadingChanged)
     // The picture's size as the control draws it, in device-independent pixels; 0 x 0 when empty.
     Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY pictureSizeChanged)
+    // Milliseconds between refreshes of an http or https location; 0, the default, never. See
+    // setRefreshInterval.
+    Q_PROPERTY(int refreshInterval READ refreshInterval WRITE setRefreshInterval NOTIFY
+                   refreshIntervalChanged)
+    // When the picture was last modified, in UTC, as the server said in the response that brought
+    // it or confirmed it since; invalid when the server did not say or the picture came from a
+    // file, a resource or anything but a download.
+    Q_PROPERTY(QDateTime lastModified READ lastModified NOTIFY lastModifiedChanged)
 
 public:
     // A new control is 100 x 100 pixels, places its picture at the top left and owns an empty
@@ -80,6 +90,17 @@ public:
     QString location() const { return FLocation; }
     bool downloading() const { return FDownloading; }
     QSize pictureSize() const { return FPictureSize; }
+    QDateTime lastModified() const { return FLastModified; }
+
+    int refreshInterval() const { return FRefreshInterval; }
+    // While the interval is above 0 and the picture's location is an http or https URL, however
+    // it was given (load, setLocation, the picture's SetURL), the control downloads it again
+    // (TWebPicture::Refresh) each time the interval has passed since the last download ended:
+    // never while one runs; a failed refresh is tried again after the next interval. A refresh
+    // asks whether the picture has changed and downloads it only when it has: when it has not,
+    // the picture stays as it is, and pictureUnchanged then downloadFinished end the download.
+    // Writing it, or loading a location, starts the count again. A value below 0 counts as 0.
+    void setRefreshInterval(int milliseconds);
     // The picture's size when the control holds one, as QLabel does for its pixmap.
     QSize sizeHint() const override;
 
@@ -107,6 +128,9 @@ Q_SIGNALS:
 
     // The picture's image has changed (a download, a file or resource location, SetWebPicture).
     void pictureChanged();
+    // A refresh found the picture unchanged on its server (304 Not Modified): the picture and its
+    // bytes are as they were. downloadFinished follows.
+    void pictureUnchanged();
     // Bytes received so far and the total the server announced: once with 0 before the first
     // read, then after every read.
     void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
@@ -124,6 +148,8 @@ Q_SIGNALS:
     void locationChanged(const QString& location);
     void picturePositionChanged(PelorinPlacement::TPicturePosition position);
     void pictureSizeChanged(const QSize& size);
+    void refreshIntervalChanged(int milliseconds);
+    void lastModifiedChanged(const QDateTime& lastModified);
 
 protected:
     // After a form has been read: the picture adopts this control's pixels per inch.
@@ -146,6 +172,9 @@ private:
     // On the control's thread: take the picture's current state and signal what changed.
     void UpdatePictureSize();
     void UpdateDownloading();
+    void UpdateLastModified();
+    // On the control's thread: counts the refresh interval from now.
+    void RestartRefreshCount();
 
     TWebPicture* FWebPicture;
     TPicturePosition FPicturePosition = TPicturePosition::bpTopLeft;
@@ -157,4 +186,7 @@ private:
     QString FLocation;
     bool FDownloading = false;
     QSize FPictureSize{0, 0};
+    QDateTime FLastModified;
+    int FRefreshInterval = 0;
+    QTimer FRefreshTimer;
 };

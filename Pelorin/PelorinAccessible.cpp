@@ -2,6 +2,7 @@
 
 #include "Pelorin/Pelorin.h"
 
+#include <QLocale>
 #include <QUrl>
 
 namespace {
@@ -58,7 +59,12 @@ QString TPelorinAccessible::text(QAccessible::Text t) const {
         const QSize size = control->pictureSize();
         if (size.isEmpty())
             return QStringLiteral("No picture");
-        return QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height());
+        QString description = QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height());
+        if (control->lastModified().isValid())
+            description +=
+                ", last modified " +
+                QLocale().toString(control->lastModified().toLocalTime(), QLocale::ShortFormat);
+        return description;
     }
     default:
         return QAccessibleWidget::text(t);
@@ -77,6 +83,8 @@ void TPelorinAccessible::Attach(TPelorin& control) {
     QObject::connect(target, &TPelorin::pictureChanged, target,
                      [target] { Tell(target, QAccessible::DescriptionChanged); });
     QObject::connect(target, &TPelorin::pictureSizeChanged, target,
+                     [target] { Tell(target, QAccessible::DescriptionChanged); });
+    QObject::connect(target, &TPelorin::lastModifiedChanged, target,
                      [target] { Tell(target, QAccessible::DescriptionChanged); });
     QObject::connect(target, &TPelorin::locationChanged, target, [target] {
         if (target->accessibleName().isEmpty())

@@ -86,13 +86,20 @@ void TWebPicture::SetSettings(const TPictureSettings& value) {
     FSettings = value;
 }
 
+TPictureOrigin TWebPicture::Origin() const {
+    std::lock_guard lock(FLock);
+    return FOrigin;
+}
+
 void TWebPicture::Hold(std::vector<std::uint8_t>&& bytes,
-                       std::shared_ptr<const TDecodedPicture> decoded, bool replacePicture) {
+                       std::shared_ptr<const TDecodedPicture> decoded, bool replacePicture,
+                       TPictureOrigin origin) {
     std::lock_guard lock(FLock);
     FDataStream->Adopt(std::move(bytes));
     FIsEmpty = false;
     if (replacePicture)
         FIPicture = std::move(decoded);
+    FOrigin = std::move(origin);
 }
 
 void TWebPicture::LoadBytes(std::vector<std::uint8_t>&& bytes) {
@@ -114,9 +121,25 @@ void TWebPicture::LoadBytes(std::vector<std::uint8_t>&& bytes) {
 }
 
 void TWebPicture::InstallDecoded(std::vector<std::uint8_t>&& bytes,
-                                 std::shared_ptr<const TDecodedPicture> decoded) {
-    Hold(std::move(bytes), std::move(decoded), true);
+                                 std::shared_ptr<const TDecodedPicture> decoded,
+                                 TPictureOrigin origin) {
+    Hold(std::move(bytes), std::move(decoded), true, std::move(origin));
     RaiseOnChange(*this);
+}
+
+bool TWebPicture::ConfirmUnchanged(const std::string& url, const net::TValidators& sent,
+                                   const net::TValidators& received) {
+    std::lock_guard lock(FLock);
+    if (FOrigin.Url != url || FOrigin.Validators != sent)
+        return false;
+    // A 304 need not repeat every validator: what it leaves out stays as it was.
+    if (!received.ETag.empty())
+        FOrigin.Validators.ETag = received.ETag;
+    if (!received.LastModified.empty()) {
+        FOrigin.Validators.LastModified = received.LastModified;
+        FOrigin.LastModified = net::ParseHttpDate(received.LastModified);
+    }
+    return true;
 }
 
 void TWebPicture::LoadPicture() {
@@ -137,6 +160,7 @@ void TWebPicture::Assign(TPersistent* source) {
         std::lock_guard lock(FLock);
         FIsEmpty = true;
         FIPicture.reset();
+        FOrigin = {};
         if (!source)
             FDataStream->Clear();
     }
@@ -184,6 +208,7 @@ void TWebPicture::LoadFromFile(const std::string& fileName) {
         // A file location reports its failure only through Empty.
         std::lock_guard lock(FLock);
         FIsEmpty = true;
+        FOrigin = {};
     }
 }
 

@@ -9,6 +9,7 @@
 // and OnChange there.
 
 #include "Pelorin/DownloadEvents.h"
+#include "Pelorin/PictureOrigin.h"
 #include "Pelorin/PictureSettings.h"
 
 #include "classlib/Graphics.h"
@@ -52,6 +53,17 @@ public:
     // thread downloads. Write-only. Called on the UI thread.
     void SetURL(const std::string& Value);
 
+    // Downloads the location again when it is an http or https URL and no download runs; returns
+    // whether a download started. The request is conditional when the picture held came from
+    // that URL: it sends the validators of the response that brought it, and a 304 Not Modified
+    // leaves the picture and its bytes as they are (no progress, no OnChange, no error) and
+    // raises OnDownLoadComplete. Anything else ends as any download does. UI thread.
+    bool Refresh();
+
+    // Where the picture held came from (see TPictureOrigin): set by the download that brought it
+    // or a 304 that confirmed it, forgotten when the picture changes any other way. Any thread.
+    TPictureOrigin Origin() const;
+
     // The limits of this picture's downloads and decodes; DefaultPictureSettings() when the
     // picture is created. Safe from any thread: a download takes its copy when it starts, a load
     // when it starts decoding.
@@ -91,9 +103,16 @@ public:
     void DoDownloadEnd(const TDownloadResult& result);
 
     // The hand-over of a finished download: decode outside any lock with DecodePicture, then
-    // install bytes and decoded picture here in one step. Raises OnChange afterwards.
+    // install bytes, decoded picture and where they came from (none: nowhere a refresh can ask)
+    // here in one step. Raises OnChange afterwards.
     void InstallDecoded(std::vector<std::uint8_t>&& bytes,
-                        std::shared_ptr<const imaging::TDecodedPicture> decoded);
+                        std::shared_ptr<const imaging::TDecodedPicture> decoded,
+                        TPictureOrigin origin = {});
+    // The hand-over of a 304 Not Modified to a request that sent `sent`: when the picture held
+    // still came from `url` with those validators, takes what the answer sent anew (validators,
+    // Last-Modified) and returns true; otherwise (the picture changed meanwhile) returns false.
+    bool ConfirmUnchanged(const std::string& url, const net::TValidators& sent,
+                          const net::TValidators& received);
 
 protected:
     void Draw(classlib::TCanvas& canvas, const classlib::TRect& rect) override;
@@ -113,15 +132,24 @@ private:
     std::shared_ptr<const imaging::TDecodedPicture> FIPicture;
     std::string FURL;
     TPictureSettings FSettings;
+    // The location last given to SetURL (an http URL dropped during a download aside). UI thread.
+    std::string FLocation;
+    TPictureOrigin FOrigin;
 
-    mutable std::mutex FLock; // guards FDataStream, FIsEmpty, FIPicture and FSettings
+    // guards FDataStream, FIsEmpty, FIPicture, FSettings and FOrigin
+    mutable std::mutex FLock;
     std::shared_ptr<TDownloadJob> FDownload;
+
+    // Starts a download of FURL that sends the given validators.
+    void StartDownload(const net::TValidators& conditions);
 
     // Decodes the bytes outside the lock, then holds them with the result. On a failure the
     // bytes are still held, the decoded picture is dropped (kept when memory ran out) and the
     // exception goes on.
     void LoadBytes(std::vector<std::uint8_t>&& bytes);
-    // Takes the bytes, clears Empty and, when asked, replaces the decoded picture, in one step.
+    // Takes the bytes and their origin, clears Empty and, when asked, replaces the decoded picture,
+    // in one step.
     void Hold(std::vector<std::uint8_t>&& bytes,
-              std::shared_ptr<const imaging::TDecodedPicture> decoded, bool replacePicture);
+              std::shared_ptr<const imaging::TDecodedPicture> decoded, bool replacePicture,
+              TPictureOrigin origin = {});
 };
