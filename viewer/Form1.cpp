@@ -1,6 +1,9 @@
 #include "viewer/Form1.h"
 
+#include "viewer/PictureTip.h"
 #include "viewer/Sources.h"
+
+#include <QEvent>
 
 #include <string>
 #include <vector>
@@ -46,6 +49,34 @@ void TForm1::FormCreate(classlib::TObject*) {
         names.push_back(source.Name);
     Regions->SetItems(names);
     Regions->SetItemIndex(0);
+}
+
+void TForm1::KeepCurrent(std::chrono::milliseconds interval) {
+    pel->setRefreshInterval(static_cast<int>(interval.count()));
+    pel->SetShowHint(true);
+    for (const auto signal : {&TPelorin::pictureChanged, &TPelorin::pictureUnchanged})
+        connect(pel, signal, this, &TForm1::UpdatePictureTip);
+    // Also when it is about to show: "today" may have passed since the last refresh.
+    pel->installEventFilter(this);
+}
+
+std::string TForm1::PictureTipText() const {
+    const int entry = SourceIndex(pel->WebPicture()->Origin().Url);
+    if (entry < 0)
+        return {};
+    const QString name = QString::fromStdString(Sources().at(static_cast<std::size_t>(entry)).Name);
+    return PictureTip(name, pel->lastModified(), QDateTime::currentDateTime(), QLocale())
+        .toStdString();
+}
+
+void TForm1::UpdatePictureTip() {
+    pel->SetHint(PictureTipText());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pel && event->type() == QEvent::ToolTip)
+        UpdatePictureTip();
+    return TForm::eventFilter(watched, event);
 }
 
 void TForm1::pelDownLoadProgress(classlib::TObject*, std::uint32_t dwSize,

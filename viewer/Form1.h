@@ -9,6 +9,7 @@
 #include "classlib/Forms.h"
 #include "classlib/StdCtrls.h"
 
+#include <chrono>
 #include <cstdint>
 
 class TForm1 : public classlib::TForm {
@@ -38,6 +39,19 @@ public:
     // Mirrors a download's progress in pb. Runs on the download's worker thread.
     void pelDownLoadProgress(classlib::TObject* Sender, std::uint32_t dwSize,
                              std::uint32_t dwTotSize);
+
+    // Keeps the shown picture current: pel asks for it again each interval (see
+    // TPelorin::refreshInterval), and its tooltip says which entry of the list it is and when its
+    // picture was taken. Off until called. UI thread.
+    void KeepCurrent(std::chrono::milliseconds interval);
+    // The tooltip text for the picture shown now: empty when it is no entry's.
+    std::string PictureTipText() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void UpdatePictureTip();
 };
 
 // The main window, set by Application().CreateForm in main.

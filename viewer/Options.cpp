@@ -3,11 +3,16 @@
 #include "viewer/SourcesFile.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace {
 
-constexpr const char* kUsage = "Usage: pelorin-viewer [--sources FILE] [--help]";
+constexpr const char* kUsage =
+    "Usage: pelorin-viewer [--sources FILE] [--refresh MINUTES] [--help]";
 constexpr const char* kSourcesVariable = "PELORIN_SOURCES";
+constexpr const char* kRefreshVariable = "PELORIN_REFRESH_MINUTES";
+constexpr const char* kTestSecondsVariable = "PELORIN_TEST_REFRESH_SECONDS";
+constexpr int kMaxRefreshMinutes = 24 * 60;
 
 // Built for each use: QCommandLineParser keeps the state of its last parse.
 struct TParser {
@@ -15,6 +20,7 @@ struct TParser {
         Parser.setApplicationDescription(
             "Shows a region's current satellite image, or one of the pictures the user lists.");
         Parser.addOption(Sources);
+        Parser.addOption(Refresh);
         Parser.addOption(Help);
     }
 
@@ -25,6 +31,11 @@ struct TParser {
         "objects whose locations are http or https URLs or paths on the image host, instead of " +
             DefaultSourcesFile() + " (the six regions when that file is missing).",
         "FILE"};
+    const QCommandLineOption Refresh{
+        "refresh",
+        "Every MINUTES minutes (1 to 1440), asks whether the shown picture has changed, downloads "
+        "it when it has, and shows in the picture's tooltip when it was taken.",
+        "MINUTES"};
     const QCommandLineOption Help{{"h", "help"}, "Displays this help and exits."};
 };
 
@@ -36,6 +47,31 @@ QString SourcesFile(const QString& source, const QString& value) {
     if (value.isEmpty())
         Refuse(source + " names no file.");
     return value;
+}
+
+// A whole number from 1 to the largest, in digits only: no sign, space or fraction.
+int WholeNumber(const QString& source, const QString& value, const char* unit, int largest) {
+    static const QRegularExpression digits("^[0-9]{1,9}$");
+    const int number = digits.match(value).hasMatch() ? value.toInt() : 0;
+    if (number < 1 || number > largest)
+        Refuse(source + " \"" + value + "\" is not a whole number of " + unit + " from 1 to " +
+               QString::number(largest) + ".");
+    return number;
+}
+
+std::chrono::seconds RefreshInterval(const QCommandLineParser& parser,
+                                     const QCommandLineOption& option) {
+    int minutes = 0;
+    if (parser.isSet(option))
+        minutes = WholeNumber("--refresh", parser.value(option), "minutes", kMaxRefreshMinutes);
+    else if (qEnvironmentVariableIsSet(kRefreshVariable))
+        minutes = WholeNumber(kRefreshVariable, qEnvironmentVariable(kRefreshVariable), "minutes",
+                              kMaxRefreshMinutes);
+    if (minutes > 0 && qEnvironmentVariableIsSet(kTestSecondsVariable))
+        return std::chrono::seconds(WholeNumber(kTestSecondsVariable,
+                                                qEnvironmentVariable(kTestSecondsVariable),
+                                                "seconds", 24 * 60 * 60));
+    return std::chrono::minutes(minutes);
 }
 
 } // namespace
@@ -53,6 +89,7 @@ TViewerOptions ParseViewerOptions(const QStringList& arguments) {
         options.SourcesFile = SourcesFile("--sources", parser.Parser.value(parser.Sources));
     else if (qEnvironmentVariableIsSet(kSourcesVariable))
         options.SourcesFile = SourcesFile(kSourcesVariable, qEnvironmentVariable(kSourcesVariable));
+    options.RefreshInterval = RefreshInterval(parser.Parser, parser.Refresh);
     return options;
 }
 
@@ -64,5 +101,6 @@ std::string ViewerHelp() {
 Environment:
   PELORIN_IMAGE_HOST       The image service's host or host:port.
   PELORIN_SOURCES          As --sources, when it is not given.
+  PELORIN_REFRESH_MINUTES  As --refresh, when it is not given.
 )";
 }

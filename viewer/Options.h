@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +15,10 @@ struct TViewerOptions {
     // --sources FILE, else PELORIN_SOURCES: the file of pictures to list; empty when neither is
     // given (then the configuration directory's file, when it exists).
     QString SourcesFile;
+    // --refresh MINUTES, else PELORIN_REFRESH_MINUTES: how often the shown picture is asked for
+    // again, 1 to 1440 minutes; 0 (the default) never. For tests only, PELORIN_TEST_REFRESH_SECONDS
+    // (1 to 86400) gives a refresh that is on its interval in seconds.
+    std::chrono::seconds RefreshInterval{0};
 };
 
 // Raised by ParseViewerOptions; what() is the whole message for the user, its usage line last.

@@ -40,3 +40,10 @@ std::string SourceLocation(int index) {
     const std::string& location = Sources()[static_cast<std::size_t>(index)].Location;
     return location.starts_with('/') ? "http://" + ImageHost() + location : location;
 }
+
+int SourceIndex(const std::string& location) {
+    for (std::size_t i = 0; i < Sources().size(); ++i)
+        if (SourceLocation(static_cast<int>(i)) == location)
+            return static_cast<int>(i);
+    return -1;
+}

@@ -25,3 +25,6 @@ void SetSources(std::vector<TSource> sources);
 // What Show downloads for the entry of Sources() at `index`: its URL, or "http://" + ImageHost()
 // + its path; the empty text for any other index, -1 (nothing selected) included.
 std::string SourceLocation(int index);
+
+// The index of the entry whose SourceLocation is `location`; -1 for none.
+int SourceIndex(const std::string& location);

@@ -38,8 +38,9 @@ int Refused(const std::exception& e) {
 int main(int argc, char** argv) {
     // Options and settings that cannot work are refused before anything starts, so no window
     // opens for them.
+    TViewerOptions options;
     try {
-        const TViewerOptions options = ParseViewerOptions(Arguments(argc, argv));
+        options = ParseViewerOptions(Arguments(argc, argv));
         if (options.Help) {
             std::cout << ViewerHelp();
             return 0;
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
             SetApplicationIdentity();
             classlib::Application().Initialize();
             classlib::Application().CreateForm(Form1);
+            if (options.RefreshInterval.count() > 0)
+                Form1->KeepCurrent(options.RefreshInterval);
             // Runs until the window is closed, then destroys it, which cancels and detaches a
             // running download.
             classlib::Application().Run();

@@ -19,10 +19,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -486,3 +488,43 @@ TEST_F(ViewerTest, DestroyingTheWindowWhileTheWorkerWaitsForTheBarDoesNotDeadloc
 }
 
 } // namespace
+
+// Kept current, the window asks again for the region it shows, conditionally, and its tooltip
+// names the region and when its picture was taken; without that nothing is asked on its own.
+TEST_F(ViewerTest, KeptCurrentItAsksAgainForTheShownRegionAndSaysWhenItWasTaken) {
+    const QDateTime taken = QDateTime::currentDateTimeUtc();
+    const std::string lastModified =
+        QLocale::c().toString(taken, "ddd, dd MMM yyyy hh:mm:ss 'GMT'").toStdString();
+    TRawHttpServer server([&](TRawExchange& exchange) {
+        const std::vector<std::string> validators{"ETag: \"1\"", "Last-Modified: " + lastModified};
+        if (exchange.Request().find("\r\nIf-None-Match: \"1\"\r\n") != std::string::npos) {
+            exchange.Send(Head("HTTP/1.1 304 Not Modified", validators));
+            return;
+        }
+        auto headers = validators;
+        headers.push_back("Content-Type: image/jpeg");
+        headers.push_back("Content-Length: " + std::to_string(kTotal));
+        exchange.Send(Head("HTTP/1.1 200 OK", headers) + ImageBody());
+    });
+    Open(server);
+    EXPECT_EQ(form->pel->toolTip(), "");
+    form->KeepCurrent(std::chrono::milliseconds(50));
+    form->Regions->SetItemIndex(2);
+    PressShow();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return server.Requests().size() >= 3; }));
+    ASSERT_TRUE(WaitUntilIdle());
+    form->pel->setRefreshInterval(0);
+
+    const std::vector<std::string> requests = server.Requests();
+    for (const std::string& request : requests)
+        EXPECT_TRUE(IsGetOf(request, "/graphics/satellite/central_asia.jpg")) << request;
+    EXPECT_EQ(requests[0].find("If-None-Match"), std::string::npos);
+    EXPECT_NE(requests[1].find("\r\nIf-None-Match: \"1\"\r\n"), std::string::npos);
+    ExpectPictureCentred();
+
+    const std::string tip = form->pel->toolTip().toStdString();
+    const QString time = QLocale().toString(taken.toLocalTime().time(), QLocale::ShortFormat);
+    EXPECT_EQ(tip, "Asia, " + time.toStdString());
+    EXPECT_EQ(form->PictureTipText(), tip);
+    EXPECT_TRUE(form->pel->ShowHint());
+}

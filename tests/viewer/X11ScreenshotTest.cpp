@@ -1,9 +1,10 @@
-// The viewer's window on a real X server: where it opens, and what Show puts on the screen, read
-// back from a screenshot of the whole display. Run through run-under-xvfb, which serves the
-// folder this test writes the image into.
+// The viewer's window on a real X server: where it opens, what Show puts on the screen and how a
+// refresh keeps it current, read back from screenshots of the whole display. Run through
+// run-under-xvfb, which serves the folder this test writes the image into with the sample service.
 
 #include "viewer/Form1.h"
 #include "viewer/ImageHost.h"
+#include "viewer/Options.h"
 
 #include "classlib/Application.h"
 
@@ -44,6 +45,14 @@ QImage Screenshot(const TForm1& form) {
     return form.screen()->grabWindow(0).toImage();
 }
 
+// The image the sample service serves for Europe: a picture of one colour.
+void WriteImage(const QByteArray& folder, QColor colour) {
+    QFile image(folder + "/graphics/satellite/europe.jpg");
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    const std::string body = testsupport::JpegBody(20000, kPixels, colour);
+    image.write(body.data(), static_cast<qint64>(body.size()));
+}
+
 TEST(X11ScreenshotTest, ShowPutsTheImageCentredOnTheScreenAndFillsTheBar) {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "needs a real X server: run it through run-under-xvfb";
@@ -51,11 +60,7 @@ TEST(X11ScreenshotTest, ShowPutsTheImageCentredOnTheScreenAndFillsTheBar) {
     const QByteArray folder = qgetenv("PELORIN_TEST_IMAGE_FOLDER");
     ASSERT_FALSE(host.isEmpty() || folder.isEmpty()) << "run it through run-under-xvfb";
 
-    QFile image(folder + "/graphics/satellite/europe.jpg");
-    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
-    const std::string body = testsupport::JpegBody(20000, kPixels, Qt::red);
-    image.write(body.data(), static_cast<qint64>(body.size()));
-    image.close();
+    WriteImage(folder, Qt::red);
     SetImageHost(host.toStdString());
 
     TForm1* form = nullptr;
@@ -169,6 +174,55 @@ TEST(X11WindowTest, CentredWithItsFrameWhenFramedLate) {
     classlib::Application().DestroyComponents();
     manager.terminate();
     manager.waitForFinished();
+}
+
+// The sample service's log lines of the answers it gave for the Europe image.
+QStringList EuropeAnswers(const QByteArray& folder) {
+    QFile log(folder + "/serve.log");
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QStringList answers;
+    // 127.0.0.1 - - [date] "GET /graphics/satellite/europe.jpg HTTP/1.1" 304 -
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (line.contains("\"GET /graphics/satellite/europe.jpg ") && words.size() >= 2)
+            answers << QString::fromLatin1(words.at(words.size() - 2));
+    }
+    return answers;
+}
+
+// --refresh as the viewer's main applies it, on its interval in seconds for the test: the sample
+// service answers the refresh 304 while the image stays, and the new image once it is rewritten.
+TEST(X11RefreshTest, KeepsTheShownRegionCurrentThroughTheSampleService) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs a real X server: run it through run-under-xvfb";
+    const QByteArray host = qgetenv("PELORIN_TEST_IMAGE_HOST");
+    const QByteArray folder = qgetenv("PELORIN_TEST_IMAGE_FOLDER");
+    ASSERT_FALSE(host.isEmpty() || folder.isEmpty()) << "run it through run-under-xvfb";
+    WriteImage(folder, Qt::red);
+    SetImageHost(host.toStdString());
+    qputenv("PELORIN_TEST_REFRESH_SECONDS", "1");
+    const TViewerOptions options = ParseViewerOptions({"pelorin-viewer", "--refresh", "1"});
+    qunsetenv("PELORIN_TEST_REFRESH_SECONDS");
+    ASSERT_EQ(options.RefreshInterval, std::chrono::seconds(1));
+
+    TForm1* form = ShowForm();
+    form->KeepCurrent(options.RefreshInterval);
+    const QPoint pel = form->pel->mapToGlobal(QPoint(0, 0));
+    const QPoint centre = pel + QPoint(form->pel->Width() / 2, form->pel->Height() / 2);
+    form->Button1->findChild<QPushButton*>()->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return IsRed(Screenshot(*form).pixel(centre)); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return EuropeAnswers(folder).contains("304"); }))
+        << "no refresh answered 304: " << EuropeAnswers(folder).join(' ').toStdString();
+    EXPECT_EQ(EuropeAnswers(folder).first(), "200");
+    EXPECT_TRUE(form->pel->toolTip().startsWith("Europe, ")) << form->pel->toolTip().toStdString();
+
+    WriteImage(folder, Qt::blue);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        const QRgb pixel = Screenshot(*form).pixel(centre);
+        return qBlue(pixel) > 200 && qRed(pixel) < 60;
+    })) << "the rewritten image never reached the screen";
+    classlib::Application().DestroyComponents();
 }
 
 } // namespace

@@ -24,7 +24,8 @@ class CommandLineTest(unittest.TestCase):
 
     def run_viewer(self, *arguments, **environment):
         env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PELORIN_SOURCES")}
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PELORIN_SOURCES",
+                            "PELORIN_REFRESH_MINUTES", "PELORIN_TEST_REFRESH_SECONDS")}
         # The user's own list of pictures stays out of it.
         env["XDG_CONFIG_HOME"] = str(self.folder / "config")
         env.update(environment)
@@ -38,7 +39,8 @@ class CommandLineTest(unittest.TestCase):
                 result = self.run_viewer(option)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertTrue(result.stdout.startswith("Usage: pelorin-viewer"), result.stdout)
-                for listed in ("--help", "--sources", "PELORIN_IMAGE_HOST", "PELORIN_SOURCES",
+                for listed in ("--help", "--sources", "--refresh", "PELORIN_IMAGE_HOST",
+                               "PELORIN_SOURCES", "PELORIN_REFRESH_MINUTES",
                                str(self.folder / "config/pelorin-viewer/sources.json")):
                     self.assertIn(listed, result.stdout)
                 self.assertEqual(result.stderr, "")
@@ -62,6 +64,9 @@ class CommandLineTest(unittest.TestCase):
             (["europe"], {}, "Unexpected argument 'europe'."),
             (["--sources"], {}, "Missing value after '--sources'."),
             ([], {"PELORIN_SOURCES": ""}, "PELORIN_SOURCES names no file."),
+            (["--refresh", "0"], {}, '--refresh "0" is not a whole number of minutes'),
+            ([], {"PELORIN_REFRESH_MINUTES": "1441"},
+             'PELORIN_REFRESH_MINUTES "1441" is not a whole number of minutes'),
         ]
         for result in self.refused(cases):
             self.assertIn("\nUsage: pelorin-viewer ", result.stderr)
