@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <stdexcept>
@@ -54,7 +55,8 @@ void TRawExchange::Stall() {
     }
 }
 
-TRawHttpServer::TRawHttpServer(TScript script) : FScript(std::move(script)) {
+TRawHttpServer::TRawHttpServer(TScript script, bool keepRequests)
+    : FScript(std::move(script)), FKeepRequests(keepRequests) {
     FListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -97,6 +99,11 @@ std::vector<std::string> TRawHttpServer::Requests() const {
     return FRequests;
 }
 
+std::size_t TRawHttpServer::RequestCount() const {
+    std::lock_guard lock(FMutex);
+    return FRequestCount;
+}
+
 TRawHttpServer::TScript TRawHttpServer::Reply(std::string head, std::string body) {
     return [head = std::move(head), body = std::move(body)](TRawExchange& exchange) {
         exchange.Send(head);
@@ -114,6 +121,15 @@ void TRawHttpServer::AcceptLoop() {
             return;
         }
         FOpen.insert(socket);
+        // An ended connection's thread has nothing left to do but return.
+        for (const std::thread::id ended : FEnded) {
+            const auto thread =
+                std::find_if(FConnections.begin(), FConnections.end(),
+                             [&](const std::thread& t) { return t.get_id() == ended; });
+            thread->join();
+            FConnections.erase(thread);
+        }
+        FEnded.clear();
         FConnections.emplace_back([this, socket] { Serve(socket); });
     }
 }
@@ -128,7 +144,9 @@ void TRawHttpServer::Serve(int socket) {
             std::lock_guard lock(FMutex);
             if (FStopping)
                 break;
-            FRequests.push_back(request);
+            ++FRequestCount;
+            if (FKeepRequests)
+                FRequests.push_back(request);
         }
         TRawExchange exchange(*this, socket, std::move(request));
         FScript(exchange);
@@ -138,6 +156,7 @@ void TRawHttpServer::Serve(int socket) {
     std::lock_guard lock(FMutex);
     FOpen.erase(socket);
     close(socket);
+    FEnded.push_back(std::this_thread::get_id());
 }
 
 bool TRawHttpServer::WaitForStop(std::chrono::milliseconds time) {

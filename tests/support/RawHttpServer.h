@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <set>
 #include <string>
@@ -46,8 +47,9 @@ class TRawHttpServer {
 public:
     using TScript = std::function<void(TRawExchange&)>;
 
-    // Starts listening at once; the script runs on a thread of each connection.
-    explicit TRawHttpServer(TScript script);
+    // Starts listening at once; the script runs on a thread of each connection. Without
+    // keepRequests only their number is kept, so that a long soak does not grow.
+    explicit TRawHttpServer(TScript script, bool keepRequests = true);
     // Stops stalls and pauses, closes every connection and waits for the threads.
     ~TRawHttpServer();
     TRawHttpServer(const TRawHttpServer&) = delete;
@@ -55,8 +57,9 @@ public:
 
     std::uint16_t Port() const { return FPort; }
     std::string Url(std::string_view path = "/image.jpg") const;
-    // Every request received so far, in order.
+    // Every request received so far, in order (none when they are not kept).
     std::vector<std::string> Requests() const;
+    std::size_t RequestCount() const;
 
     // A script that answers every request with the same head and body.
     static TScript Reply(std::string head, std::string body);
@@ -76,8 +79,12 @@ private:
     std::condition_variable FStopped;
     bool FStopping = false;
     std::set<int> FOpen;
+    bool FKeepRequests;
     std::vector<std::string> FRequests;
-    std::vector<std::thread> FConnections;
+    std::size_t FRequestCount = 0;
+    // Connections that have ended are joined when the next one is accepted.
+    std::list<std::thread> FConnections;
+    std::vector<std::thread::id> FEnded;
     std::thread FAcceptor;
 };
 
