@@ -1,12 +1,16 @@
 // Memory: the peak resident size of a process that has downloaded, decoded and painted the
 // largest test image as the viewer shows it, against its floor, the encoded bytes plus the 1.5
 // bytes a pixel of its planes. Runs in a process of its own, so that nothing else has raised the
-// peak.
+// peak. Then the resident size of a control left refreshing: after a warm-up and after a
+// thousand refreshes more, against answers that mix new pictures, 304s, errors and bodies that
+// break off.
 
 #include "BenchImages.h"
 #include "BenchWindow.h"
 
 #include "net/InternetLibrary.h"
+
+#include "support/RefreshSoak.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +49,23 @@ void PeakResident(benchmark::State& state, const TBenchImage& image) {
     }
 }
 
+void RefreshSoak(benchmark::State& state) {
+    for (auto _ : state) {
+        testsupport::TRefreshSoak soak;
+        if (!soak.Run(200)) {
+            state.SkipWithError("the warm-up refreshes did not end");
+            return;
+        }
+        state.counters["before_bytes"] = StatusBytes("VmRSS");
+        if (!soak.Run(1000)) {
+            state.SkipWithError("the refreshes did not end");
+            return;
+        }
+        state.counters["after_bytes"] = StatusBytes("VmRSS");
+        state.counters["refreshes"] = soak.Ended();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -53,6 +74,10 @@ int main(int argc, char** argv) {
     net::TInternetLibrary internet;
     const TBenchImage& largest = FindImage(setup, kLargest);
     benchmark::RegisterBenchmark(("memory/" + largest.Name).c_str(), PeakResident, largest)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    // After the peak: its own memory must not count there.
+    benchmark::RegisterBenchmark("memory/refresh-soak", RefreshSoak)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
 
