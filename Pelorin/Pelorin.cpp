@@ -2,7 +2,6 @@
 
 #include "Pelorin/PelorinAccessible.h"
 #include "Pelorin/Placement.h"
-#include "Pelorin/QueuedCalls.h"
 
 #include "classlib/TypInfo.h"
 
@@ -10,8 +9,7 @@
 
 using classlib::TObject;
 
-TPelorin::TPelorin(classlib::TComponent* owner)
-    : TGraphicControl(owner), FSignals(std::make_unique<TQueuedCalls>(*this)) {
+TPelorin::TPelorin(classlib::TComponent* owner) : TGraphicControl(owner) {
     FWebPicture = new TWebPicture;
     FWebPicture->OnChange = classlib::TNotifyEvent(this, &TPelorin::PictureChanged);
     SetWidth(100);
@@ -135,7 +133,7 @@ void TPelorin::Paint() {
 }
 
 void TPelorin::Emit(std::function<void()> emission) {
-    FSignals->Post([emission = std::move(emission)] { Guarded(emission); });
+    Post([emission = std::move(emission)] { Guarded(emission); });
 }
 
 void TPelorin::UpdatePictureSize() {

@@ -30,10 +30,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-
-class TQueuedCalls;
 
 class TPelorin : public classlib::TGraphicControl {
     Q_OBJECT
@@ -166,8 +163,8 @@ private:
     void PictureDownloadStart(classlib::TObject* Sender);
     void PictureDownloadEnd(classlib::TObject* Sender, const TDownloadResult& result);
 
-    // Hands an emission to the control's thread (see TQueuedCalls::Post); an exception of a
-    // receiver goes where exceptions in code Qt calls go.
+    // Hands an emission to the control's thread (Post); an exception of a receiver goes where
+    // exceptions in code Qt calls go.
     void Emit(std::function<void()> emission);
     // On the control's thread: take the picture's current state and signal what changed.
     void UpdatePictureSize();
@@ -179,7 +176,6 @@ private:
     TWebPicture* FWebPicture;
     TPicturePosition FPicturePosition = TPicturePosition::bpTopLeft;
 
-    std::unique_ptr<TQueuedCalls> FSignals;
     // Set by cancelDownload, read by the worker between reads; cleared when a download starts.
     std::atomic<bool> FCancelRequested{false};
     // Read and written on the control's thread only.

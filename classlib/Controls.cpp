@@ -234,16 +234,13 @@ void TControl::Invalidate() {
         update();
         return;
     }
-    // One posted repaint at a time: a burst of calls from a worker costs one event.
+    // One repaint handed over at a time: a burst of calls from a worker costs one.
     if (FRepaintPosted.exchange(true))
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            FRepaintPosted = false;
-            update();
-        },
-        Qt::QueuedConnection);
+    Post([this] {
+        FRepaintPosted = false;
+        update();
+    });
 }
 
 void TControl::Click() {

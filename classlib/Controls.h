@@ -7,7 +7,8 @@
 // usually the same form, but they need not be.
 //
 // Threads: controls belong to the UI thread. These, and only these, may be used from any thread:
-// - TControl::Invalidate (off the UI thread it posts the repaint and returns at once);
+// - TControl::Invalidate (off the UI thread it hands the repaint over and returns at once);
+// - TControl::Post, for the control's own code.
 // - the setters of TProgressBar's Min, Max and Position, and of TLabel's Caption.
 // Off the UI thread, such a setter's write is carried out on the UI thread (RunOnUiThread) while
 // the writer waits, so writes apply in order and each is complete when the setter returns; a
@@ -16,12 +17,14 @@
 
 #include "classlib/Component.h"
 #include "classlib/ExceptionHandler.h"
+#include "classlib/QueuedCalls.h"
 #include "classlib/TypInfo.h"
 
 #include <QWidget>
 
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -116,8 +119,8 @@ public:
     // Free for the user; the control never reads it.
     int Tag = 0;
 
-    // Asks for a repaint. Callable from any thread: off the UI thread the repaint is posted to
-    // it and dropped if this control is destroyed first.
+    // Asks for a repaint. Callable from any thread: off the UI thread the repaint is handed to it
+    // (Post), and a burst of calls costs one.
     void Invalidate();
 
     // Events, raised on the UI thread.
@@ -141,6 +144,11 @@ protected:
             ReportException(e);
         }
     }
+
+    // Runs the call on the UI thread without waiting for it (see TQueuedCalls::Post), after
+    // everything handed over before it; dropped if this control is destroyed first. Callable
+    // from any thread while the control exists.
+    void Post(std::function<void()> call) { FCalls.Post(std::move(call)); }
 
     virtual void Click();
     virtual void DblClick();
@@ -177,6 +185,7 @@ private:
     TCursor FCursor = crDefault;
     bool FPressed = false;
     std::atomic<bool> FRepaintPosted = false;
+    TQueuedCalls FCalls{*this};
 };
 
 class TWinControl : public TControl {

@@ -1,5 +1,6 @@
 #include "classlib/ComCtrls.h"
 #include "classlib/GraphicControl.h"
+#include "classlib/QueuedCalls.h"
 #include "classlib/StdCtrls.h"
 #include "classlib/Thread.h"
 
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -170,6 +172,7 @@ TEST(ProgressBarThreadTest, DestroyingTheBarReleasesAWorkerWaitingToWrite) {
 class TPaintCounter : public TGraphicControl {
 public:
     TPaintCounter() : TGraphicControl(nullptr) {}
+    using TGraphicControl::Post;
     int Paints = 0; // UI thread only
 
 protected:
@@ -191,14 +194,68 @@ TEST(GraphicControlThreadTest, InvalidateFromAWorkerLeadsToARepaint) {
     EXPECT_TRUE(ProcessEventsUntil([&] { return control.Paints > before; }));
 }
 
-TEST(GraphicControlThreadTest, InvalidatePostedBeforeTheControlIsDestroyedIsDropped) {
+// The repaint goes the way of every call handed to the control: what is still pending when the
+// control is destroyed never runs.
+TEST(GraphicControlThreadTest, InvalidateHandedOverBeforeTheControlIsDestroyedIsDropped) {
     auto* control = new TPaintCounter;
-    TLambdaThread worker([&] { control->Invalidate(); });
+    int ran = 0;
+    TLambdaThread worker([&] {
+        control->Invalidate();
+        control->Post([&] { ++ran; });
+    });
     worker.WaitFor();
     delete control;
-    // The posted repaint must not reach the destroyed control.
-    QCoreApplication::processEvents();
-    SUCCEED();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(ran, 0);
+}
+
+TEST(QueuedCallsTest, CallsFromWorkersRunOnTheContextsThreadInOrderWithoutTheWorkersWaiting) {
+    QObject context;
+    TQueuedCalls calls(context);
+    std::vector<int> ran; // UI thread only
+    bool offUiThread = false;
+    constexpr int kCalls = 100;
+    // Two workers in turn, each done before the UI thread runs any event.
+    for (const int first : {0, kCalls / 2}) {
+        TLambdaThread worker([&] {
+            for (int i = first; i < first + kCalls / 2; ++i)
+                calls.Post([&, i] {
+                    offUiThread = offUiThread || !TThread::IsUiThread();
+                    ran.push_back(i);
+                });
+        });
+        worker.WaitFor();
+    }
+    EXPECT_TRUE(ran.empty());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ran.size() == kCalls; }));
+    std::vector<int> expected(kCalls);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(ran, expected);
+    EXPECT_FALSE(offUiThread);
+}
+
+TEST(QueuedCallsTest, OnTheContextsThreadACallRunsAtOnceAfterThoseHandedOverBefore) {
+    QObject context;
+    TQueuedCalls calls(context);
+    std::vector<std::string> ran;
+    TLambdaThread worker([&] { calls.Post([&] { ran.push_back("from the worker"); }); });
+    worker.WaitFor();
+    calls.Post([&] { ran.push_back("from the UI thread"); });
+    EXPECT_EQ(ran, (std::vector<std::string>{"from the worker", "from the UI thread"}));
+}
+
+TEST(QueuedCallsTest, ACallThatDestroysTheContextDropsTheRest) {
+    auto* control = new TPaintCounter;
+    int ran = 0;
+    TLambdaThread worker([&] {
+        control->Post([&] { delete control; });
+        control->Post([&] { ++ran; });
+    });
+    worker.WaitFor();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(ran, 0);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ FRAMEWORK_TIERS = [
     # basic services: exceptions, text, method references
     {"SysUtils", "Events", "ExceptionHandler", "FormLexer"},
     # objects, published properties, persistence, streams, threads
-    {"Object", "TypInfo", "IdentInt", "Colors", "Persistent", "Streams", "Thread"},
+    {"Object", "TypInfo", "IdentInt", "Colors", "Persistent", "Streams", "Thread", "QueuedCalls"},
     # components
     {"Component"},
     # reading and writing form text; graphics and fonts

@@ -1,6 +1,7 @@
 #pragma once
 // Calls handed from any thread to the thread of one QObject and run there in the order they were
-// handed over, without the caller ever waiting: how the image control emits its signals.
+// handed over, without the caller ever waiting: how a control repaints at a worker's request and
+// hands on its signals (TControl::Post).
 //
 // Qt's event queue locks in ways race detectors cannot see, so the queued event carries nothing
 // but a wake-up; the calls themselves are handed over through a mutex.
@@ -10,6 +11,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+
+namespace classlib {
 
 class TQueuedCalls {
 public:
@@ -35,3 +38,5 @@ private:
     std::deque<std::function<void()>> FPending;
     bool FWakeQueued = false;
 };
+
+} // namespace classlib

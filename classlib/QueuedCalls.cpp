@@ -1,8 +1,10 @@
-#include "Pelorin/QueuedCalls.h"
+#include "classlib/QueuedCalls.h"
 
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
+
+namespace classlib {
 
 void TQueuedCalls::Post(std::function<void()> call) {
     const bool onContextThread = QThread::currentThread() == FContext.thread();
@@ -40,3 +42,5 @@ void TQueuedCalls::RunPending() {
             return; // destroyed by a receiver: this object has gone with it
     }
 }
+
+} // namespace classlib
