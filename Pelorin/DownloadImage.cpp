@@ -3,6 +3,7 @@
 #include "Pelorin/DownloadJob.h"
 #include "Pelorin/ResponseCheck.h"
 
+#include "imaging/PictureStream.h"
 #include "net/Internet.h"
 
 #include <algorithm>
@@ -66,21 +67,23 @@ TDownloadResult Fetch(TWebPicture* picture, TDownloadJob& job) {
     TPictureOrigin origin = OriginOf(url, *request);
 
     job.Access(picture, [&](TWebPicture& p) { p.DoDownloadProgress(0, total); });
-    std::vector<std::uint8_t> body;
-    // Room for the announced length up front spares copying a large body each time it grows. The
+    // A JPEG is decoded on the stream's own thread while the body arrives; events stay here. Room
+    // for the announced length up front spares copying a large body each time it grows. The
     // download limit bounds it; memory is committed only as the bytes arrive.
-    body.reserve(
+    imaging::TPictureStream stream(
+        settings.Decode,
         static_cast<std::size_t>(std::min<std::uint64_t>(total, settings.Download.DownloadLimit)));
     std::array<std::uint8_t, kChunkSize> buffer;
+    std::size_t received = 0;
     bool cancel = false;
     std::size_t lastCount = kChunkSize;
     while (lastCount == kChunkSize && !cancel) {
         lastCount = request->Read(buffer);
         if (request->LimitExceeded())
             return TDownloadResult::Failure(LimitMessage(*request));
-        body.insert(body.end(), buffer.begin(),
-                    buffer.begin() + static_cast<std::ptrdiff_t>(lastCount));
-        const auto size = static_cast<std::uint32_t>(body.size());
+        stream.Append({buffer.data(), lastCount});
+        received += lastCount;
+        const auto size = static_cast<std::uint32_t>(received);
         job.Access(picture, [&](TWebPicture& p) { p.DoDownloadProgress(size, total); });
         job.Access(picture, [&](TWebPicture& p) { p.DoDownloadCancel(cancel); });
     }
@@ -89,8 +92,9 @@ TDownloadResult Fetch(TWebPicture* picture, TDownloadJob& job) {
     if (cancel || job.Killed())
         return TDownloadResult::Cancel();
 
-    // Decoding takes long for a large image: it runs before the picture is entered.
-    auto decoded = imaging::DecodePicture(body, settings.Decode);
+    // What is left of the decoding runs before the picture is entered.
+    auto decoded = stream.Finish();
+    std::vector<std::uint8_t> body = stream.TakeBytes();
     job.Access(picture, [&](TWebPicture& p) {
         p.InstallDecoded(std::move(body), std::move(decoded), std::move(origin));
     });

@@ -106,7 +106,8 @@ def step_contents(args):
     # Computed from the program by dpkg-shlibdeps, plus what it loads at run time (libcurl, Qt's
     # plugins).
     depends = fields.get("Depends", "")
-    for library in ("libqt6widgets6", "libcurl4", "libturbojpeg0", "libstdc++6"):
+    for library in ("libqt6widgets6", "libcurl4", "libturbojpeg0", "libjpeg62-turbo",
+                    "libstdc++6"):
         if library not in depends:
             fail(f"Depends lacks {library}: {depends!r}")
     if "qt6-image-formats-plugins" not in fields.get("Recommends", ""):
