@@ -53,15 +53,24 @@ void WriteImage(const QByteArray& folder, QColor colour) {
     image.write(body.data(), static_cast<qint64>(body.size()));
 }
 
-TEST(X11ScreenshotTest, ShowPutsTheImageCentredOnTheScreenAndFillsTheBar) {
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs a real X server: run it through run-under-xvfb";
-    const QByteArray host = qgetenv("PELORIN_TEST_IMAGE_HOST");
-    const QByteArray folder = qgetenv("PELORIN_TEST_IMAGE_FOLDER");
-    ASSERT_FALSE(host.isEmpty() || folder.isEmpty()) << "run it through run-under-xvfb";
+// Against the sample service that run-under-xvfb serves from Folder, in which Europe's image
+// starts red.
+class X11SampleServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs a real X server: run it through run-under-xvfb";
+        const QByteArray host = qgetenv("PELORIN_TEST_IMAGE_HOST");
+        Folder = qgetenv("PELORIN_TEST_IMAGE_FOLDER");
+        ASSERT_FALSE(host.isEmpty() || Folder.isEmpty()) << "run it through run-under-xvfb";
+        WriteImage(Folder, Qt::red);
+        SetImageHost(host.toStdString());
+    }
 
-    WriteImage(folder, Qt::red);
-    SetImageHost(host.toStdString());
+    QByteArray Folder;
+};
+
+TEST_F(X11SampleServiceTest, ShowPutsTheImageCentredOnTheScreenAndFillsTheBar) {
 
     TForm1* form = nullptr;
     classlib::Application().CreateForm(form);
@@ -193,14 +202,7 @@ QStringList EuropeAnswers(const QByteArray& folder) {
 
 // --refresh as the viewer's main applies it, on its interval in seconds for the test: the sample
 // service answers the refresh 304 while the image stays, and the new image once it is rewritten.
-TEST(X11RefreshTest, KeepsTheShownRegionCurrentThroughTheSampleService) {
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs a real X server: run it through run-under-xvfb";
-    const QByteArray host = qgetenv("PELORIN_TEST_IMAGE_HOST");
-    const QByteArray folder = qgetenv("PELORIN_TEST_IMAGE_FOLDER");
-    ASSERT_FALSE(host.isEmpty() || folder.isEmpty()) << "run it through run-under-xvfb";
-    WriteImage(folder, Qt::red);
-    SetImageHost(host.toStdString());
+TEST_F(X11SampleServiceTest, RefreshKeepsTheShownRegionCurrent) {
     qputenv("PELORIN_TEST_REFRESH_SECONDS", "1");
     const TViewerOptions options = ParseViewerOptions({"pelorin-viewer", "--refresh", "1"});
     qunsetenv("PELORIN_TEST_REFRESH_SECONDS");
@@ -212,12 +214,12 @@ TEST(X11RefreshTest, KeepsTheShownRegionCurrentThroughTheSampleService) {
     const QPoint centre = pel + QPoint(form->pel->Width() / 2, form->pel->Height() / 2);
     form->Button1->findChild<QPushButton*>()->click();
     ASSERT_TRUE(ProcessEventsUntil([&] { return IsRed(Screenshot(*form).pixel(centre)); }));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return EuropeAnswers(folder).contains("304"); }))
-        << "no refresh answered 304: " << EuropeAnswers(folder).join(' ').toStdString();
-    EXPECT_EQ(EuropeAnswers(folder).first(), "200");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return EuropeAnswers(Folder).contains("304"); }))
+        << "no refresh answered 304: " << EuropeAnswers(Folder).join(' ').toStdString();
+    EXPECT_EQ(EuropeAnswers(Folder).first(), "200");
     EXPECT_TRUE(form->pel->toolTip().startsWith("Europe, ")) << form->pel->toolTip().toStdString();
 
-    WriteImage(folder, Qt::blue);
+    WriteImage(Folder, Qt::blue);
     ASSERT_TRUE(ProcessEventsUntil([&] {
         const QRgb pixel = Screenshot(*form).pixel(centre);
         return qBlue(pixel) > 200 && qRed(pixel) < 60;
