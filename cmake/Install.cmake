@@ -1,14 +1,17 @@
 # Installs the component, the libraries below it and their public headers with an exported CMake
-# package, so that another project can use find_package(Pelorin) and Pelorin::Pelorin.
+# package, so that another project can use find_package(Pelorin) and Pelorin::Pelorin. Two
+# install components: "runtime", what a program that uses it needs to run, and "development",
+# what building one needs.
 include(CMakePackageConfigHelpers)
 
 set(PELORIN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pelorin)
 
 install(TARGETS classlib net imaging Pelorin EXPORT PelorinTargets
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(EXPORT PelorinTargets NAMESPACE Pelorin:: DESTINATION ${PELORIN_CMAKE_DIR})
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+install(EXPORT PelorinTargets NAMESPACE Pelorin:: DESTINATION ${PELORIN_CMAKE_DIR}
+    COMPONENT development)
 
 configure_package_config_file(cmake/PelorinConfig.cmake.in
     ${CMAKE_CURRENT_BINARY_DIR}/PelorinConfig.cmake
@@ -17,4 +20,4 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/PelorinConfigVersio
     COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/PelorinConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/PelorinConfigVersion.cmake
-    DESTINATION ${PELORIN_CMAKE_DIR})
+    DESTINATION ${PELORIN_CMAKE_DIR} COMPONENT development)
