@@ -3,6 +3,7 @@
 # find_package; HOW "source-tree" adds the source tree to a project of its own. Neither sets a C++
 # standard: the component's targets ask for what they need. Run with cmake -P, given HOW,
 # BUILD_DIR, SOURCE_DIR, WORK_DIR and the build's INCLUDEDIR and LIBDIR.
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
 
 function(run)
