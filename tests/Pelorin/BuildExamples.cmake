@@ -2,7 +2,8 @@
 # the component from a build (each install component apart, then all) and finds it with
 # find_package; HOW "source-tree" adds the source tree to a project of its own. Neither sets a C++
 # standard: the component's targets ask for what they need. Run with cmake -P, given HOW,
-# BUILD_DIR, SOURCE_DIR, WORK_DIR and the build's INCLUDEDIR and LIBDIR.
+# BUILD_DIR, SOURCE_DIR, WORK_DIR, and the build's INCLUDEDIR, LIBDIR and MAJOR version; "installed"
+# expects the component's shared libraries.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
 
@@ -44,26 +45,30 @@ elseif(NOT HOW STREQUAL "installed")
     message(FATAL_ERROR "HOW must be installed or source-tree, not '${HOW}'")
 endif()
 
-# Each install component holds its own part: the runtime no headers or CMake package, the
-# development part no Designer plugin.
+# Each install component holds its own part: the runtime the shared libraries under their SONAME
+# and the Designer plugin, the development part the headers, the CMake package and the names to
+# link.
 foreach(component runtime development)
     run(${CMAKE_COMMAND} --install ${BUILD_DIR} --component ${component}
         --prefix ${WORK_DIR}/${component})
     files_under(installed_${component} ${WORK_DIR}/${component})
 endforeach()
-list(FILTER installed_runtime INCLUDE REGEX "^${INCLUDEDIR}/|/cmake/|\\.a$")
-if(installed_runtime)
-    message(FATAL_ERROR "the runtime install holds development files: ${installed_runtime}")
-endif()
-foreach(needed ${INCLUDEDIR}/Pelorin/Pelorin.h ${LIBDIR}/cmake/Pelorin/PelorinConfig.cmake)
-    if(NOT needed IN_LIST installed_development)
-        message(FATAL_ERROR "the development install lacks ${needed}: ${installed_development}")
+set(runtime_needs ${LIBDIR}/libpelorin.so.${MAJOR})
+set(development_needs ${INCLUDEDIR}/Pelorin/Pelorin.h ${INCLUDEDIR}/Pelorin/Export.h
+    ${LIBDIR}/cmake/Pelorin/PelorinConfig.cmake ${LIBDIR}/libpelorin.so)
+set(runtime_refuses "^${INCLUDEDIR}/|/cmake/|\\.a$|^${LIBDIR}/[^/]*\\.so$")
+set(development_refuses "designer|\\.so\\.")
+foreach(component runtime development)
+    foreach(needed IN LISTS ${component}_needs)
+        if(NOT needed IN_LIST installed_${component})
+            message(FATAL_ERROR "the ${component} install lacks ${needed}: ${installed_${component}}")
+        endif()
+    endforeach()
+    list(FILTER installed_${component} INCLUDE REGEX "${${component}_refuses}")
+    if(installed_${component})
+        message(FATAL_ERROR "the ${component} install holds ${installed_${component}}")
     endif()
 endforeach()
-list(FILTER installed_development INCLUDE REGEX "designer")
-if(installed_development)
-    message(FATAL_ERROR "the development install holds the Designer plugin: ${installed_development}")
-endif()
 
 set(prefix ${WORK_DIR}/prefix)
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
@@ -84,4 +89,33 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen no_pro
     RESULT_VARIABLE result ERROR_VARIABLE err TIMEOUT 60)
 if(NOT result EQUAL 1 OR NOT err MATCHES "load-picture: Cannot open http connection")
     message(FATAL_ERROR "unexpected load-picture run: ${result}\n${err}")
+endif()
+
+# A program linked to the installed component loads a .ui file with QUiLoader, and the control the
+# installed plugin creates is the program's own TPelorin.
+get_filename_component(plugins ${plugin} DIRECTORY)
+get_filename_component(plugins ${plugins} DIRECTORY)
+build(${SOURCE_DIR}/tests/Pelorin/ui-loader ${WORK_DIR}/ui-loader -DCMAKE_PREFIX_PATH=${prefix})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=${plugins}
+                        ${WORK_DIR}/ui-loader/ui-loader
+    RESULT_VARIABLE result ERROR_VARIABLE err TIMEOUT 60)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "unexpected ui-loader run: ${result}\n${err}")
+endif()
+
+# Moved elsewhere as a whole, the plugin still finds the component's libraries beside it.
+set(moved ${WORK_DIR}/moved)
+file(RENAME ${prefix} ${moved})
+string(REPLACE ${prefix} ${moved} plugin ${plugin})
+execute_process(COMMAND ldd ${plugin} OUTPUT_VARIABLE libraries RESULT_VARIABLE result)
+string(REGEX MATCHALL "libpelorin[^ ]* => [^ ]*" found "${libraries}")
+set(beside 0)
+foreach(line IN LISTS found)
+    string(FIND "${line}" " => ${moved}/" at)
+    if(at GREATER -1)
+        math(EXPR beside "${beside} + 1")
+    endif()
+endforeach()
+if(NOT result EQUAL 0 OR NOT beside EQUAL 4 OR libraries MATCHES "not found")
+    message(FATAL_ERROR "the moved plugin does not find the libraries beside it:\n${libraries}")
 endif()

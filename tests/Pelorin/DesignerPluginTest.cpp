@@ -1,7 +1,7 @@
 // The Designer plugin: it loads as a Qt plugin, offers and creates the image control, and .ui
-// files that hold the control and its properties build through QUiLoader. The plugin carries its
-// own copy of the control, so the control it creates is reached through Qt's meta-object system
-// only.
+// files that hold the control and its properties build through QUiLoader. This program does not
+// link the component, so it reaches the control the plugin creates through Qt's meta-object
+// system only.
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
 #include <gtest/gtest.h>
