@@ -16,6 +16,7 @@
 // Sender, for code that must act before the next chunk is read.
 
 #include "Pelorin/DownloadEvents.h"
+#include "Pelorin/Export.h"
 #include "Pelorin/PicturePosition.h"
 #include "Pelorin/WebPicture.h"
 
@@ -32,7 +33,7 @@
 #include <functional>
 #include <string>
 
-class TPelorin : public classlib::TGraphicControl {
+class PELORIN_EXPORT TPelorin : public classlib::TGraphicControl {
     Q_OBJECT
     // Where the picture goes. Default bpTopLeft.
     Q_PROPERTY(PelorinPlacement::TPicturePosition picturePosition READ PicturePosition WRITE

@@ -1,6 +1,7 @@
 #pragma once
 // Where the image control places its picture.
 
+#include "Pelorin/Export.h"
 #include "classlib/TypInfo.h"
 
 #include <QObject>
@@ -11,7 +12,7 @@
 // values by name (the control's property, Designer, .ui files); everywhere else it is simply
 // TPicturePosition.
 namespace PelorinPlacement {
-Q_NAMESPACE
+Q_NAMESPACE_EXPORT(PELORIN_EXPORT)
 
 enum class TPicturePosition : std::uint8_t {
     bpTopLeft,
@@ -28,4 +29,6 @@ Q_ENUM_NS(TPicturePosition)
 
 using PelorinPlacement::TPicturePosition;
 
-template <> struct classlib::TEnumTraits<TPicturePosition> { static const TEnumInfo& Info(); };
+template <> struct PELORIN_EXPORT classlib::TEnumTraits<TPicturePosition> {
+    static const TEnumInfo& Info();
+};

@@ -2,6 +2,7 @@
 // The limits a picture works within, as a value that each picture carries: the time-outs and
 // limits of its http downloads and the largest image it decodes.
 
+#include "Pelorin/Export.h"
 #include "imaging/PictureService.h"
 #include "net/InternetSettings.h"
 
@@ -18,5 +19,5 @@ struct TPictureSettings {
 // others. Set them once at start, before the first picture is created: a picture copies them
 // when it is constructed, so a later call changes only the pictures created after it. Both calls
 // are safe from any thread.
-TPictureSettings DefaultPictureSettings();
-void SetDefaultPictureSettings(const TPictureSettings& settings);
+PELORIN_EXPORT TPictureSettings DefaultPictureSettings();
+PELORIN_EXPORT void SetDefaultPictureSettings(const TPictureSettings& settings);

@@ -9,6 +9,7 @@
 // and OnChange there.
 
 #include "Pelorin/DownloadEvents.h"
+#include "Pelorin/Export.h"
 #include "Pelorin/PictureOrigin.h"
 #include "Pelorin/PictureSettings.h"
 
@@ -26,7 +27,7 @@
 
 class TDownloadJob;
 
-class TWebPicture : public classlib::TGraphic {
+class PELORIN_EXPORT TWebPicture : public classlib::TGraphic {
 public:
     TWebPicture();
     // Does not wait for anything: a running download is cancelled and detached.

@@ -2,6 +2,7 @@
 // The application: the owner of the forms, the standard classes that form files name, and the
 // UI event loop.
 
+#include "classlib/Export.h"
 #include "classlib/Forms.h"
 
 #include <QPointer>
@@ -15,7 +16,7 @@ using TExceptionEvent = TEvent<TObject*, const std::exception&>;
 // Owns the forms and runs the UI event loop of the QApplication that main creates. It handles
 // the exceptions that controls report (ReportException) once it exists. All of it runs on the
 // UI thread.
-class TApplication : public TComponent {
+class PELORIN_CLASSLIB_EXPORT TApplication : public TComponent {
 public:
     TApplication();
     ~TApplication() override;
@@ -51,6 +52,6 @@ private:
 
 // The one application object. Forms it still owns when the program ends must be destroyed
 // before the QApplication is (Run does so).
-TApplication& Application();
+PELORIN_CLASSLIB_EXPORT TApplication& Application();
 
 } // namespace classlib

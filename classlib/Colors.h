@@ -2,6 +2,7 @@
 // Colours: 0x00BBGGRR values, or system colours (clSystemColor plus an index) that follow the
 // application's palette.
 
+#include "classlib/Export.h"
 #include "classlib/IdentInt.h"
 
 #include <QColor>
@@ -30,8 +31,8 @@ inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
 // The colour names a form file may use.
-std::span<const TIdentMapEntry> ColorIdents();
+PELORIN_CLASSLIB_EXPORT std::span<const TIdentMapEntry> ColorIdents();
 // System colours resolve against the application's current palette.
-QColor ColorToQColor(TColor color);
+PELORIN_CLASSLIB_EXPORT QColor ColorToQColor(TColor color);
 
 } // namespace classlib

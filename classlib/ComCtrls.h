@@ -2,6 +2,7 @@
 // A progress bar with an unsigned 32-bit range.
 
 #include "classlib/Controls.h"
+#include "classlib/Export.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace classlib {
 // Shows Position within Min..Max as a filled share of the bar: none at or below Min, all at or
 // above Max. Min, Max and Position may be written from any thread (see Controls.h); writing the
 // value a property already holds returns at once, without a trip to the UI thread.
-class TProgressBar : public TWinControl {
+class PELORIN_CLASSLIB_EXPORT TProgressBar : public TWinControl {
 public:
     explicit TProgressBar(TComponent* owner);
 

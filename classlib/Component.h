@@ -2,6 +2,7 @@
 // Components: named persistent objects that own other components and are built from form files.
 
 #include "classlib/Events.h"
+#include "classlib/Export.h"
 #include "classlib/Persistent.h"
 
 #include <any>
@@ -14,7 +15,7 @@ namespace classlib {
 
 enum class TComponentStateFlag { Loading = 1, Reading = 2, Destroying = 4 };
 
-class TComponent : public TPersistent {
+class PELORIN_CLASSLIB_EXPORT TComponent : public TPersistent {
 public:
     // The owner, if any, destroys this component with itself.
     explicit TComponent(TComponent* owner);
@@ -82,7 +83,7 @@ private:
 };
 
 // Class registry used by the form reader: class name to class information with a factory.
-void RegisterClass(const TClassInfo& info);
-const TClassInfo* FindClass(const std::string& name);
+PELORIN_CLASSLIB_EXPORT void RegisterClass(const TClassInfo& info);
+PELORIN_CLASSLIB_EXPORT const TClassInfo* FindClass(const std::string& name);
 
 } // namespace classlib

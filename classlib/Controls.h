@@ -17,6 +17,7 @@
 
 #include "classlib/Component.h"
 #include "classlib/ExceptionHandler.h"
+#include "classlib/Export.h"
 #include "classlib/QueuedCalls.h"
 #include "classlib/TypInfo.h"
 
@@ -51,7 +52,7 @@ inline constexpr TCursor crDrag = -12;
 inline constexpr TCursor crHandPoint = -21;
 
 // What a drag carries; dragging itself is not implemented, the types exist for the events.
-class TDragObject : public TObject {};
+class PELORIN_CLASSLIB_EXPORT TDragObject : public TObject {};
 
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
 using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
@@ -60,7 +61,7 @@ using TDragOverEvent = TEvent<TObject*, TObject*, int, int, TDragState, bool&>;
 using TEndDragEvent = TEvent<TObject*, TObject*, int, int>;
 using TStartDragEvent = TEvent<TObject*, TDragObject*&>;
 
-class TControl : public QWidget, public TComponent {
+class PELORIN_CLASSLIB_EXPORT TControl : public QWidget, public TComponent {
 public:
     explicit TControl(TComponent* owner);
     // Destroys the owned components, last created first, while this widget is still whole.
@@ -188,7 +189,7 @@ private:
     TQueuedCalls FCalls{*this};
 };
 
-class TWinControl : public TControl {
+class PELORIN_CLASSLIB_EXPORT TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* owner);
     // Children outlive their parent's lists; they are destroyed by their owners or by Qt.
@@ -232,5 +233,9 @@ private:
 
 } // namespace classlib
 
-template <> struct classlib::TEnumTraits<classlib::TAlign> { static const TEnumInfo& Info(); };
-template <> struct classlib::TEnumTraits<classlib::TDragMode> { static const TEnumInfo& Info(); };
+template <> struct PELORIN_CLASSLIB_EXPORT classlib::TEnumTraits<classlib::TAlign> {
+    static const TEnumInfo& Info();
+};
+template <> struct PELORIN_CLASSLIB_EXPORT classlib::TEnumTraits<classlib::TDragMode> {
+    static const TEnumInfo& Info();
+};

@@ -3,6 +3,8 @@
 // report such exceptions here instead of letting them through Qt; an application installs its
 // own handling.
 
+#include "classlib/Export.h"
+
 #include <exception>
 #include <functional>
 
@@ -11,10 +13,10 @@ namespace classlib {
 using TExceptionHandler = std::function<void(const std::exception&)>;
 
 // Replaces the handler; an empty one restores the default, ShowException.
-void SetExceptionHandler(TExceptionHandler handler);
+PELORIN_CLASSLIB_EXPORT void SetExceptionHandler(TExceptionHandler handler);
 // Passes the exception to the handler. UI thread.
-void ReportException(const std::exception& e);
+PELORIN_CLASSLIB_EXPORT void ReportException(const std::exception& e);
 // Shows the exception's message in a message box that does not block. UI thread.
-void ShowException(const std::exception& e);
+PELORIN_CLASSLIB_EXPORT void ShowException(const std::exception& e);
 
 } // namespace classlib

@@ -2,6 +2,7 @@
 // A panel: a framed area that holds other controls.
 
 #include "classlib/Controls.h"
+#include "classlib/Export.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@ enum class TBorderStyle { bsNone, bsSingle };
 
 // Draws its outer bevel, then its inner bevel inside it, each BevelWidth pixels wide, and its
 // caption centred; its background is its parent's.
-class TPanel : public TWinControl {
+class PELORIN_CLASSLIB_EXPORT TPanel : public TWinControl {
 public:
     explicit TPanel(TComponent* owner);
 
@@ -48,7 +49,9 @@ private:
 
 } // namespace classlib
 
-template <> struct classlib::TEnumTraits<classlib::TBevelCut> { static const TEnumInfo& Info(); };
-template <> struct classlib::TEnumTraits<classlib::TBorderStyle> {
+template <> struct PELORIN_CLASSLIB_EXPORT classlib::TEnumTraits<classlib::TBevelCut> {
+    static const TEnumInfo& Info();
+};
+template <> struct PELORIN_CLASSLIB_EXPORT classlib::TEnumTraits<classlib::TBorderStyle> {
     static const TEnumInfo& Info();
 };

@@ -3,6 +3,7 @@
 
 #include "classlib/Colors.h"
 #include "classlib/Events.h"
+#include "classlib/Export.h"
 #include "classlib/Persistent.h"
 
 #include <QFont>
@@ -19,7 +20,7 @@ inline constexpr int ANSI_CHARSET = 0;
 inline constexpr int DEFAULT_CHARSET = 1;
 inline constexpr int SYMBOL_CHARSET = 2;
 
-class TFont : public TPersistent {
+class PELORIN_CLASSLIB_EXPORT TFont : public TPersistent {
 public:
     static const TClassInfo& StaticClass();
     const TClassInfo& ClassType() const override { return StaticClass(); }
@@ -61,4 +62,6 @@ private:
 
 } // namespace classlib
 
-template <> struct classlib::TEnumTraits<classlib::TFontStyle> { static const TEnumInfo& Info(); };
+template <> struct PELORIN_CLASSLIB_EXPORT classlib::TEnumTraits<classlib::TFontStyle> {
+    static const TEnumInfo& Info();
+};

@@ -15,6 +15,8 @@
 // the root. Malformed text raises Exception naming the line and what was expected; nothing
 // half-built is left behind.
 
+#include "classlib/Export.h"
+
 #include <string>
 #include <string_view>
 
@@ -24,11 +26,12 @@ class TComponent;
 
 // Creates the root object from the class registry, owned by owner, and reads it with its
 // children. Every component read gets Loaded once all are read.
-TComponent* ReadComponentFromText(std::string_view text, TComponent* owner);
+PELORIN_CLASSLIB_EXPORT TComponent* ReadComponentFromText(std::string_view text, TComponent* owner);
 // Reads a form into an existing root, whose class must be the one the text names.
-void ReadRootFromText(std::string_view text, TComponent& root);
+PELORIN_CLASSLIB_EXPORT void ReadRootFromText(std::string_view text, TComponent& root);
 // Writes a component and its children. With an ancestor (the same form as its ancestor class
 // builds it), only what differs from the ancestor is written.
-std::string WriteComponentToText(TComponent& root, TComponent* ancestor = nullptr);
+PELORIN_CLASSLIB_EXPORT std::string WriteComponentToText(TComponent& root,
+                                                         TComponent* ancestor = nullptr);
 
 } // namespace classlib

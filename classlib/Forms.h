@@ -3,6 +3,7 @@
 
 #include "classlib/Colors.h"
 #include "classlib/Controls.h"
+#include "classlib/Export.h"
 #include "classlib/Font.h"
 
 #include <functional>
@@ -30,7 +31,7 @@ enum class TPosition {
 // A form is destroyed by its owner or by Free, which destroy its components first, while the
 // derived form is still whole: a handler of the form that a component's worker is running
 // finishes before any of the form goes.
-class TForm : public TWinControl {
+class PELORIN_CLASSLIB_EXPORT TForm : public TWinControl {
 public:
     explicit TForm(TComponent* owner);
 
@@ -112,7 +113,9 @@ private:
 
 } // namespace classlib
 
-template <> struct classlib::TEnumTraits<classlib::TFormBorderStyle> {
+template <> struct PELORIN_CLASSLIB_EXPORT classlib::TEnumTraits<classlib::TFormBorderStyle> {
     static const TEnumInfo& Info();
 };
-template <> struct classlib::TEnumTraits<classlib::TPosition> { static const TEnumInfo& Info(); };
+template <> struct PELORIN_CLASSLIB_EXPORT classlib::TEnumTraits<classlib::TPosition> {
+    static const TEnumInfo& Info();
+};

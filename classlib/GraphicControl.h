@@ -3,11 +3,12 @@
 // own, so its parent's background shows wherever Paint draws nothing.
 
 #include "classlib/Controls.h"
+#include "classlib/Export.h"
 #include "classlib/Graphics.h"
 
 namespace classlib {
 
-class TGraphicControl : public TControl {
+class PELORIN_CLASSLIB_EXPORT TGraphicControl : public TControl {
 public:
     explicit TGraphicControl(TComponent* owner);
 

@@ -3,6 +3,7 @@
 // and the canvas that graphics draw on (a QPainter).
 
 #include "classlib/Events.h"
+#include "classlib/Export.h"
 #include "classlib/Persistent.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ struct TRect {
 
 // A drawing surface. Its handle is the QPainter that is active on the device (the control's
 // parent while a control paints, or an image in tests). It does not own the painter.
-class TCanvas : public TPersistent {
+class PELORIN_CLASSLIB_EXPORT TCanvas : public TPersistent {
 public:
     explicit TCanvas(QPainter* painter = nullptr) : FPainter(painter) {}
     static const TClassInfo& StaticClass();
@@ -69,7 +70,7 @@ using TPaletteHandle = std::uintptr_t;
 
 // The abstract graphic. Descendants hold an image and draw it into a rectangle; the base stores
 // it in form files as the binary property "Data".
-class TGraphic : public TPersistent {
+class PELORIN_CLASSLIB_EXPORT TGraphic : public TPersistent {
 public:
     static const TClassInfo& StaticClass();
     const TClassInfo& ClassType() const override { return StaticClass(); }

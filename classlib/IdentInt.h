@@ -2,6 +2,7 @@
 // Integer properties whose well-known values have names (colours, character sets): stored as
 // the name when the value has one, else as the number; both are read back.
 
+#include "classlib/Export.h"
 #include "classlib/TypInfo.h"
 
 #include <span>
@@ -15,11 +16,12 @@ struct TIdentMapEntry {
 };
 
 // The value's name, or the number as an integer value.
-TValue IntToIdentValue(int value, std::span<const TIdentMapEntry> map);
+PELORIN_CLASSLIB_EXPORT TValue IntToIdentValue(int value, std::span<const TIdentMapEntry> map);
 // Accepts a known name (ASCII case-insensitive) or an integer in int's range; raises Exception
 // naming the property otherwise.
-int IdentValueToInt(const TValue& value, std::span<const TIdentMapEntry> map,
-                    const std::string& property);
+PELORIN_CLASSLIB_EXPORT int IdentValueToInt(const TValue& value,
+                                            std::span<const TIdentMapEntry> map,
+                                            const std::string& property);
 
 template <class C, class G, class S>
 TPropInfo MakeIdentIntProp(std::string name, G getter, S setter,

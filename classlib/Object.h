@@ -3,6 +3,8 @@
 // its name, its base, its published properties in declaration order and, for components that a
 // form file can create, a factory.
 
+#include "classlib/Export.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,7 +15,7 @@ namespace classlib {
 class TComponent;
 struct TPropInfo;
 
-struct TClassInfo {
+struct PELORIN_CLASSLIB_EXPORT TClassInfo {
     std::string Name;
     const TClassInfo* Parent = nullptr;
     std::vector<TPropInfo> Props; // this class's own published properties, in order
@@ -23,7 +25,7 @@ struct TClassInfo {
     bool InheritsFrom(const TClassInfo& other) const;
 };
 
-class TObject {
+class PELORIN_CLASSLIB_EXPORT TObject {
 public:
     TObject() = default;
     TObject(const TObject&) = delete;
@@ -37,8 +39,9 @@ public:
 };
 
 // Every published property of a class, its bases' first, in declaration order.
-std::vector<const TPropInfo*> PublishedProps(const TClassInfo& info);
+PELORIN_CLASSLIB_EXPORT std::vector<const TPropInfo*> PublishedProps(const TClassInfo& info);
 // The published property of that name (ASCII case-insensitive), or null.
-const TPropInfo* FindPublishedProp(const TClassInfo& info, std::string_view name);
+PELORIN_CLASSLIB_EXPORT const TPropInfo* FindPublishedProp(const TClassInfo& info,
+                                                           std::string_view name);
 
 } // namespace classlib

@@ -1,6 +1,7 @@
 #pragma once
 // Objects that can be assigned to each other and stored in a form file.
 
+#include "classlib/Export.h"
 #include "classlib/Object.h"
 
 #include <functional>
@@ -14,7 +15,7 @@ class TPersistent;
 // What DefineProperties talks to while a form is read or written: the reader calls back the
 // read function of the property it is reading; the writer calls the write function when
 // hasData says the property is to be stored.
-class TFiler {
+class PELORIN_CLASSLIB_EXPORT TFiler {
 public:
     virtual ~TFiler() = default;
     virtual void DefineBinaryProperty(const std::string& name,
@@ -30,7 +31,7 @@ private:
     TPersistent* FAncestor = nullptr;
 };
 
-class TPersistent : public TObject {
+class PELORIN_CLASSLIB_EXPORT TPersistent : public TObject {
 public:
     static const TClassInfo& StaticClass();
     const TClassInfo& ClassType() const override { return StaticClass(); }

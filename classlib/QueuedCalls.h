@@ -6,6 +6,8 @@
 // Qt's event queue locks in ways race detectors cannot see, so the queued event carries nothing
 // but a wake-up; the calls themselves are handed over through a mutex.
 
+#include "classlib/Export.h"
+
 #include <QObject>
 
 #include <deque>
@@ -14,7 +16,7 @@
 
 namespace classlib {
 
-class TQueuedCalls {
+class PELORIN_CLASSLIB_EXPORT TQueuedCalls {
 public:
     // The calls run on the thread the context lives on; a wake-up queued for a context that is
     // destroyed meanwhile is dropped by Qt, and so are the calls still pending. The context owns

@@ -1,9 +1,11 @@
 #pragma once
 // The standard controls and forms in the class registry, so that form files can name them.
 
+#include "classlib/Export.h"
+
 namespace classlib {
 
 // Safe to call any number of times, from any thread.
-void RegisterStandardClasses();
+PELORIN_CLASSLIB_EXPORT void RegisterStandardClasses();
 
 } // namespace classlib

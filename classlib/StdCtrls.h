@@ -1,6 +1,7 @@
 #pragma once
 // Standard controls: a label, a push button and a list box, each a Qt widget inside.
 
+#include "classlib/Export.h"
 #include "classlib/GraphicControl.h"
 
 #include <string>
@@ -13,7 +14,7 @@ class QPushButton;
 namespace classlib {
 
 // Text on its parent's background. Clicks reach the label itself.
-class TLabel : public TGraphicControl {
+class PELORIN_CLASSLIB_EXPORT TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* owner);
 
@@ -41,7 +42,7 @@ private:
 };
 
 // A push button; OnClick runs when it is clicked. TabStop defaults to True.
-class TButton : public TWinControl {
+class PELORIN_CLASSLIB_EXPORT TButton : public TWinControl {
 public:
     explicit TButton(TComponent* owner);
 
@@ -62,7 +63,7 @@ private:
 
 // A list of strings with at most one selected. TabStop defaults to True. It scrolls up and down
 // only: an entry too long for its width ends in an ellipsis and shows in full as its tooltip.
-class TListBox : public TWinControl {
+class PELORIN_CLASSLIB_EXPORT TListBox : public TWinControl {
 public:
     explicit TListBox(TComponent* owner);
 

@@ -1,6 +1,7 @@
 #pragma once
 // Byte streams: the abstract stream, memory, file and resource streams.
 
+#include "classlib/Export.h"
 #include "classlib/Object.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace classlib {
 
 enum class TSeekOrigin { Beginning, Current, End };
 
-class TStream : public TObject {
+class PELORIN_CLASSLIB_EXPORT TStream : public TObject {
 public:
     // Read and Write move up to count bytes and return how many they moved.
     virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;
@@ -35,7 +36,7 @@ public:
     std::int64_t CopyFrom(TStream& source, std::int64_t count);
 };
 
-class TMemoryStream : public TStream {
+class PELORIN_CLASSLIB_EXPORT TMemoryStream : public TStream {
 public:
     TMemoryStream() = default;
     std::int64_t Read(void* buffer, std::int64_t count) override;
@@ -70,7 +71,7 @@ enum class TFileMode { OpenRead, Create };
 // written through Qt's file device. Only a regular file opens: a directory, a FIFO or a device is
 // refused at once, without waiting for a writer or reading without end. Raises EStreamError
 // naming the file when it cannot be opened, read or positioned.
-class TFileStream : public TStream {
+class PELORIN_CLASSLIB_EXPORT TFileStream : public TStream {
 public:
     TFileStream(const std::string& fileName, TFileMode mode);
     ~TFileStream() override;
@@ -90,7 +91,7 @@ private:
 
 // A module's raw-data resources. Resources are Qt resources compiled into the program; a module
 // is a folder of that resource tree. HInstance() is the program's own module.
-class TResourceModule {
+class PELORIN_CLASSLIB_EXPORT TResourceModule {
 public:
     explicit TResourceModule(std::string root) : FRoot(std::move(root)) {}
     // Whether a raw-data resource of exactly that name exists.
@@ -100,11 +101,11 @@ public:
 private:
     std::string FRoot;
 };
-const TResourceModule& HInstance();
+PELORIN_CLASSLIB_EXPORT const TResourceModule& HInstance();
 
 // The bytes of a resource, read-only and in place. Raises EStreamError when the resource is not
 // found.
-class TResourceStream : public TFileStream {
+class PELORIN_CLASSLIB_EXPORT TResourceStream : public TFileStream {
 public:
     TResourceStream(const TResourceModule& module, const std::string& name);
     std::int64_t Write(const void* buffer, std::int64_t count) override;

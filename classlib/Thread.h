@@ -1,6 +1,7 @@
 #pragma once
 // Threads: a body run on a thread of its own, and the hand-over of a call to the UI thread.
 
+#include "classlib/Export.h"
 #include "classlib/Object.h"
 
 #include <chrono>
@@ -13,7 +14,7 @@ class QObject;
 
 namespace classlib {
 
-class TThread : public TObject {
+class PELORIN_CLASSLIB_EXPORT TThread : public TObject {
 public:
     // The stop source lets an outside owner terminate the thread (a copy shares its state).
     explicit TThread(std::stop_source stop = {});

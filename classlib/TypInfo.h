@@ -3,6 +3,7 @@
 // described once, next to its class, with the getter and setter the class already has.
 
 #include "classlib/Events.h"
+#include "classlib/Export.h"
 #include "classlib/Object.h"
 #include "classlib/SysUtils.h"
 
@@ -24,7 +25,7 @@ class TPersistent;
 enum class TPropKind { Integer, Boolean, String, Enumeration, Set, Strings, Class, Method };
 
 // An enumeration's identifiers, indexed by ordinal.
-struct TEnumInfo {
+struct PELORIN_CLASSLIB_EXPORT TEnumInfo {
     std::string TypeName;
     std::vector<std::string> Names;
     std::optional<int> OrdinalOf(std::string_view name) const; // ASCII case-insensitive

@@ -27,9 +27,11 @@ function(pelorin_add_layer name)
     endif()
     set(export_dir ${PROJECT_BINARY_DIR}/export)
 
-    # Position-independent, so that the objects suit both libraries.
-    add_library(${name}_objects OBJECT ${ARG_SOURCES})
-    set_target_properties(${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    # Position-independent and hidden unless exported, so that the objects suit both libraries.
+    # Moc reads the headers here.
+    add_library(${name}_objects OBJECT ${ARG_SOURCES} ${ARG_HEADERS})
+    set_target_properties(${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     generate_export_header(${name}_objects BASE_NAME ${macros}
         EXPORT_FILE_NAME ${export_dir}/${name}/Export.h)
     set(layers ${ARG_LAYERS})
@@ -45,8 +47,10 @@ function(pelorin_add_layer name)
     if(PELORIN_SANITIZE STREQUAL "")
         target_link_options(${name} PRIVATE LINKER:--no-undefined)
     endif()
-    target_sources(${name} PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR} ${export_dir}
-        FILES ${ARG_HEADERS} ${export_dir}/${name}/Export.h)
+    target_sources(${name}
+        PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR} FILES ${ARG_HEADERS}
+        PUBLIC FILE_SET export TYPE HEADERS BASE_DIRS ${export_dir}
+            FILES ${export_dir}/${name}/Export.h)
     set(layers ${ARG_LAYERS})
     list(TRANSFORM layers PREPEND Pelorin::)
     pelorin_layer_requirements(${name} ${layers})

@@ -2,12 +2,14 @@
 // The limits a decode keeps to: the largest image, in pixels and in the memory its decoded form
 // takes.
 
+#include "imaging/Export.h"
+
 #include <cstdint>
 
 namespace imaging {
 
 // A quarter of the machine's physical memory, in bytes.
-std::uint64_t QuarterOfPhysicalMemory();
+PELORIN_IMAGING_EXPORT std::uint64_t QuarterOfPhysicalMemory();
 
 // The largest image a decode may produce, as a value that each caller passes. Images over either
 // limit are refused from their header, before any allocation, with EImageOutOfMemory.
@@ -21,7 +23,7 @@ struct TDecodeLimits {
 };
 
 // Whether a width x height image that takes bytesPerPixel decoded is over the limits.
-bool ExceedsLimits(const TDecodeLimits& limits, std::uint64_t width, std::uint64_t height,
-                   std::uint64_t bytesPerPixel);
+PELORIN_IMAGING_EXPORT bool ExceedsLimits(const TDecodeLimits& limits, std::uint64_t width,
+                                          std::uint64_t height, std::uint64_t bytesPerPixel);
 
 } // namespace imaging

@@ -3,24 +3,26 @@
 // for its size may well be valid, so a picture keeps what it showed before. what() is the text
 // a user is shown.
 
+#include "imaging/Export.h"
+
 #include <stdexcept>
 
 namespace imaging {
 
 // Any failure of the picture service.
-class EImageError : public std::runtime_error {
+class PELORIN_IMAGING_EXPORT EImageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // Bytes that no decoder can read.
-class EInvalidImage : public EImageError {
+class PELORIN_IMAGING_EXPORT EInvalidImage : public EImageError {
 public:
     EInvalidImage() : EImageError("Could not load image. Invalid format") {}
 };
 
 // An image over the decode limit, or whose pixel memory cannot be had.
-class EImageOutOfMemory : public EImageError {
+class PELORIN_IMAGING_EXPORT EImageOutOfMemory : public EImageError {
 public:
     EImageOutOfMemory() : EImageError("Could not allocate memory for image") {}
 };

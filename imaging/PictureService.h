@@ -4,6 +4,7 @@
 // knows its size in pixels and draws any part of itself into a rectangle.
 
 #include "imaging/DecodeLimits.h"
+#include "imaging/Export.h"
 
 #include <QRect>
 #include <QSize>
@@ -16,7 +17,7 @@ class QPainter;
 
 namespace imaging {
 
-class TDecodedPicture {
+class PELORIN_IMAGING_EXPORT TDecodedPicture {
 public:
     virtual ~TDecodedPicture() = default;
     virtual QSize Size() const = 0;
@@ -31,7 +32,7 @@ public:
 // EImageOutOfMemory for images over the limits or when the pixel memory cannot be had (see
 // ImageErrors.h). Qt's readers also keep to Qt's own process-wide allocation limit (see
 // QtAllocationLimit.h). Never returns null. Thread-safe.
-std::shared_ptr<const TDecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
-                                                     const TDecodeLimits& limits);
+PELORIN_IMAGING_EXPORT std::shared_ptr<const TDecodedPicture>
+DecodePicture(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits);
 
 } // namespace imaging

@@ -5,6 +5,7 @@
 // picture, or the failure, is the one DecodePicture gives for the same bytes.
 
 #include "imaging/DecodeLimits.h"
+#include "imaging/Export.h"
 #include "imaging/PictureService.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@ namespace imaging {
 class TArrivingBytes;
 class TJpegStreamDecoder;
 
-class TPictureStream {
+class PELORIN_IMAGING_EXPORT TPictureStream {
 public:
     // Room for `expected` bytes is reserved up front; more may come.
     TPictureStream(const TDecodeLimits& limits, std::size_t expected);

@@ -5,6 +5,7 @@
 // refuse for its size is refused with "Could not allocate memory for image", even when the
 // decode limits would allow it.
 
+#include "imaging/Export.h"
 #include "imaging/PictureService.h"
 
 namespace imaging {
@@ -12,6 +13,6 @@ namespace imaging {
 // Raises Qt's allocation limit so that Qt's readers accept every image within the limits (at
 // four bytes a pixel); a higher limit, or none, stays as it is. It changes the limit of every
 // QImageReader in the process: call it once at start, on the main thread, before any decoding.
-void RaiseQtAllocationLimit(const TDecodeLimits& limits);
+PELORIN_IMAGING_EXPORT void RaiseQtAllocationLimit(const TDecodeLimits& limits);
 
 } // namespace imaging

@@ -6,6 +6,7 @@
 // at most MaxRedirects redirects (to http and https only) and verifies TLS certificates; its
 // time-outs and limits are the settings it was opened with.
 
+#include "net/Export.h"
 #include "net/InternetSettings.h"
 #include "net/Validators.h"
 
@@ -33,7 +34,7 @@ struct TOpenResult {
 };
 
 // One client with its agent text. Used by one thread at a time; it must outlive its requests.
-class TInternetSession {
+class PELORIN_NET_EXPORT TInternetSession {
 public:
     // Waits until the program's TInternetLibrary has loaded libcurl. Returns null when the client
     // cannot be set up; throws std::runtime_error saying why when libcurl could not be loaded.
@@ -60,7 +61,7 @@ private:
     std::unique_ptr<TClient> FClient;
 };
 
-class TInternetRequest {
+class PELORIN_NET_EXPORT TInternetRequest {
 public:
     ~TInternetRequest();
     TInternetRequest(const TInternetRequest&) = delete;

@@ -1,6 +1,8 @@
 #pragma once
 // libcurl's process-wide state, which every use of the internet client needs.
 
+#include "net/Export.h"
+
 #include <memory>
 
 namespace net {
@@ -14,7 +16,7 @@ namespace net {
 // and Qt's platform plugin, loaded while the QApplication is built, would wait for libcurl. When
 // libcurl cannot be loaded, every request fails with a message that says why. Without one, the
 // first request loads libcurl and libcurl initialises itself.
-class TInternetLibrary {
+class PELORIN_NET_EXPORT TInternetLibrary {
 public:
     TInternetLibrary();
     // Waits for the worker, then releases libcurl's state if it was initialised.

@@ -3,6 +3,8 @@
 // values, so that a later request can ask the server whether the resource has changed since
 // (If-None-Match, If-Modified-Since) and get a 304 Not Modified without a body when it has not.
 
+#include "net/Export.h"
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -21,10 +23,10 @@ struct TValidators {
 
 // Whether a value a server sent may go back to it in a request header: not empty, at most 1 KiB
 // and free of control characters, so that a server cannot add request headers of its own.
-bool IsSendableHeaderValue(std::string_view value);
+PELORIN_NET_EXPORT bool IsSendableHeaderValue(std::string_view value);
 
 // The moment an HTTP date names, in any of HTTP's three date formats; none when the text is not
 // one. Parsed by libcurl: waits for it to be loaded, as a request does.
-std::optional<std::chrono::sys_seconds> ParseHttpDate(const std::string& text);
+PELORIN_NET_EXPORT std::optional<std::chrono::sys_seconds> ParseHttpDate(const std::string& text);
 
 } // namespace net
