@@ -199,9 +199,13 @@ TEST(PelorinRefresh, AChangedPictureIsDownloadedAndShown) {
     control.load(QString::fromStdString(server.Url()));
     ASSERT_TRUE(log.WaitForDownloads(2));
     server.Publish(kSecond);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return control.pictureSize() == QSize(16, 16); }));
-    const int shown = log.Downloads;
-    ASSERT_TRUE(log.WaitForDownloads(shown + 1));
+    // Until a refresh after the new picture's download has been answered 304: the size changes
+    // before that download's end is counted, so counting from it would not do.
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        const auto& entries = log.Entries;
+        return std::count(entries.begin(), entries.end(), "changed") == 2 && entries.size() >= 2 &&
+               entries[entries.size() - 2] == "unchanged" && entries.back() == "finished";
+    }));
     control.setRefreshInterval(0);
 
     EXPECT_EQ(HeldBytes(*control.WebPicture()), kSecond.Body);
