@@ -37,13 +37,6 @@ TDownloadResult ConfirmUnchanged(TWebPicture* picture, TDownloadJob& job,
     return TDownloadResult::Confirm();
 }
 
-TPictureOrigin OriginOf(const std::string& url, const TInternetRequest& request) {
-    TValidators validators = request.Validators();
-    auto lastModified =
-        validators.LastModified.empty() ? std::nullopt : ParseHttpDate(validators.LastModified);
-    return {url, std::move(validators), lastModified};
-}
-
 // Everything up to the installed picture. The session and the request are closed when it
 // returns, so before the job reports the end.
 TDownloadResult Fetch(TWebPicture* picture, TDownloadJob& job) {
@@ -64,7 +57,7 @@ TDownloadResult Fetch(TWebPicture* picture, TDownloadJob& job) {
     if (check.Error)
         return TDownloadResult::Failure(*check.Error);
     const std::uint32_t total = check.Total;
-    TPictureOrigin origin = OriginOf(url, *request);
+    TPictureOrigin origin = TPictureOrigin::Of(url, request->Validators());
 
     job.Access(picture, [&](TWebPicture& p) { p.DoDownloadProgress(0, total); });
     // A JPEG is decoded on the stream's own thread while the body arrives; events stay here. Room
@@ -74,7 +67,6 @@ TDownloadResult Fetch(TWebPicture* picture, TDownloadJob& job) {
         settings.Decode,
         static_cast<std::size_t>(std::min<std::uint64_t>(total, settings.Download.DownloadLimit)));
     std::array<std::uint8_t, kChunkSize> buffer;
-    std::size_t received = 0;
     bool cancel = false;
     std::size_t lastCount = kChunkSize;
     while (lastCount == kChunkSize && !cancel) {
@@ -82,8 +74,7 @@ TDownloadResult Fetch(TWebPicture* picture, TDownloadJob& job) {
         if (request->LimitExceeded())
             return TDownloadResult::Failure(LimitMessage(*request));
         stream.Append({buffer.data(), lastCount});
-        received += lastCount;
-        const auto size = static_cast<std::uint32_t>(received);
+        const auto size = static_cast<std::uint32_t>(stream.Size());
         job.Access(picture, [&](TWebPicture& p) { p.DoDownloadProgress(size, total); });
         job.Access(picture, [&](TWebPicture& p) { p.DoDownloadCancel(cancel); });
     }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 
 struct TPictureOrigin {
     // The URL of the download; empty when the picture came another way (a file, a resource, a
@@ -17,5 +18,11 @@ struct TPictureOrigin {
     // Its Last-Modified; none when the server did not say.
     std::optional<std::chrono::sys_seconds> LastModified;
 
-    bool operator==(const TPictureOrigin&) const = default;
+    // The origin of a response from `url` with these validators, its Last-Modified read from them.
+    static TPictureOrigin Of(std::string url, net::TValidators validators) {
+        auto lastModified = validators.LastModified.empty()
+                                ? std::nullopt
+                                : net::ParseHttpDate(validators.LastModified);
+        return {std::move(url), std::move(validators), lastModified};
+    }
 };

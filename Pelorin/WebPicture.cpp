@@ -133,12 +133,12 @@ bool TWebPicture::ConfirmUnchanged(const std::string& url, const net::TValidator
     if (FOrigin.Url != url || FOrigin.Validators != sent)
         return false;
     // A 304 need not repeat every validator: what it leaves out stays as it was.
+    net::TValidators validators = FOrigin.Validators;
     if (!received.ETag.empty())
-        FOrigin.Validators.ETag = received.ETag;
-    if (!received.LastModified.empty()) {
-        FOrigin.Validators.LastModified = received.LastModified;
-        FOrigin.LastModified = net::ParseHttpDate(received.LastModified);
-    }
+        validators.ETag = received.ETag;
+    if (!received.LastModified.empty())
+        validators.LastModified = received.LastModified;
+    FOrigin = TPictureOrigin::Of(url, std::move(validators));
     return true;
 }
 

@@ -103,7 +103,7 @@ public:
     void DoDownloadStart();
     void DoDownloadEnd(const TDownloadResult& result);
 
-    // The hand-over of a finished download: decode outside any lock with DecodePicture, then
+    // The hand-over of a finished download: decode outside any lock (a picture stream), then
     // install bytes, decoded picture and where they came from (none: nowhere a refresh can ask)
     // here in one step. Raises OnChange afterwards.
     void InstallDecoded(std::vector<std::uint8_t>&& bytes,

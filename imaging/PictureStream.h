@@ -33,6 +33,8 @@ public:
     // After the last byte: the picture of all the bytes, as DecodePicture gives it, or what it
     // raises (EInvalidImage, EImageOutOfMemory). Once.
     std::shared_ptr<const TDecodedPicture> Finish();
+    // How many bytes have been appended.
+    std::size_t Size() const { return FSize; }
     // The bytes appended, given up by the stream; not while decoding.
     std::vector<std::uint8_t> TakeBytes();
 

@@ -5,6 +5,8 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace {
 
 constexpr const char* kUsage =
@@ -43,6 +45,23 @@ struct TParser {
     throw InvalidOptions(problem.toStdString() + "\n" + kUsage);
 }
 
+// A value the user gave, and where it was given, for the messages.
+struct TGiven {
+    QString Source;
+    QString Value;
+};
+
+// The option's value, else its environment variable's: the command line overrides the
+// environment. None when neither is given.
+std::optional<TGiven> Given(const QCommandLineParser& parser, const QCommandLineOption& option,
+                            const char* variable) {
+    if (parser.isSet(option))
+        return TGiven{"--" + option.names().constLast(), parser.value(option)};
+    if (qEnvironmentVariableIsSet(variable))
+        return TGiven{variable, qEnvironmentVariable(variable)};
+    return std::nullopt;
+}
+
 QString SourcesFile(const QString& source, const QString& value) {
     if (value.isEmpty())
         Refuse(source + " names no file.");
@@ -59,15 +78,12 @@ int WholeNumber(const QString& source, const QString& value, const char* unit, i
     return number;
 }
 
-std::chrono::seconds RefreshInterval(const QCommandLineParser& parser,
-                                     const QCommandLineOption& option) {
-    int minutes = 0;
-    if (parser.isSet(option))
-        minutes = WholeNumber("--refresh", parser.value(option), "minutes", kMaxRefreshMinutes);
-    else if (qEnvironmentVariableIsSet(kRefreshVariable))
-        minutes = WholeNumber(kRefreshVariable, qEnvironmentVariable(kRefreshVariable), "minutes",
-                              kMaxRefreshMinutes);
-    if (minutes > 0 && qEnvironmentVariableIsSet(kTestSecondsVariable))
+std::chrono::seconds RefreshInterval(const TParser& parser) {
+    const auto given = Given(parser.Parser, parser.Refresh, kRefreshVariable);
+    if (!given)
+        return std::chrono::seconds(0);
+    const int minutes = WholeNumber(given->Source, given->Value, "minutes", kMaxRefreshMinutes);
+    if (qEnvironmentVariableIsSet(kTestSecondsVariable))
         return std::chrono::seconds(WholeNumber(kTestSecondsVariable,
                                                 qEnvironmentVariable(kTestSecondsVariable),
                                                 "seconds", 24 * 60 * 60));
@@ -84,12 +100,9 @@ TViewerOptions ParseViewerOptions(const QStringList& arguments) {
         Refuse("Unexpected argument '" + parser.Parser.positionalArguments().first() + "'.");
     TViewerOptions options;
     options.Help = parser.Parser.isSet(parser.Help);
-    // The command line overrides the environment.
-    if (parser.Parser.isSet(parser.Sources))
-        options.SourcesFile = SourcesFile("--sources", parser.Parser.value(parser.Sources));
-    else if (qEnvironmentVariableIsSet(kSourcesVariable))
-        options.SourcesFile = SourcesFile(kSourcesVariable, qEnvironmentVariable(kSourcesVariable));
-    options.RefreshInterval = RefreshInterval(parser.Parser, parser.Refresh);
+    if (const auto given = Given(parser.Parser, parser.Sources, kSourcesVariable))
+        options.SourcesFile = SourcesFile(given->Source, given->Value);
+    options.RefreshInterval = RefreshInterval(parser);
     return options;
 }
 
