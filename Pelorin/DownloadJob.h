@@ -18,7 +18,8 @@
 // - Kill (the picture's destructor, UI thread) detaches the picture: the transfer and any wait of
 //   the worker on the UI thread stop at once, an event under way is waited for, and nothing of
 //   the picture is touched afterwards: a killed download raises no further event, OnDownloadEnd
-//   included.
+//   included. Starting the next download kills the last job too: by then it can at most be
+//   raising OnDownloadEnd, which is waited for.
 // - Each end is logged in the category "pelorin.component" at the info level, which is off by
 //   default.
 

@@ -44,6 +44,10 @@ bool TWebPicture::Refresh() {
 }
 
 void TWebPicture::StartDownload(const net::TValidators& conditions) {
+    // The last download cleared the busy flag just before reporting its end, which may still be
+    // under way on its worker: wait for it, so that nothing of that download outlives this call.
+    if (FDownload)
+        FDownload->Kill();
     FThreadBusy = true;
     // A fresh job per download: a finished worker may still hold the previous one.
     FDownload = std::make_shared<TDownloadJob>();

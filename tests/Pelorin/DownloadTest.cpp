@@ -403,6 +403,30 @@ TEST_F(Download, DestroyingThePictureDuringItsDownloadDetachesTheWorker) {
     }
 }
 
+// A download reports its end after clearing the busy flag, so the next one can be started while
+// the report is still under way. The start waits for it: whoever holds the picture may destroy it
+// (and what its handlers use) as soon as the call returns.
+TEST_F(Download, TheNextDownloadStartsOnlyOnceTheLastHasReportedItsEnd) {
+    TRawHttpServer server(
+        TRawHttpServer::Reply(Head("HTTP/1.1 404 Not Found", {"Content-Length: 0"}), ""));
+    TWebPicture picture;
+    std::atomic<int> endsBegun{0};
+    std::atomic<int> endsReturned{0};
+    picture.OnDownloadEnd = TDownloadEndEvent([&](TObject*, const TDownloadResult&) {
+        ++endsBegun;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ++endsReturned;
+    });
+    picture.SetURL(server.Url("/first"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return endsBegun == 1; }));
+    ASSERT_FALSE(picture.FThreadBusy);
+
+    picture.SetURL(server.Url("/second"));
+    EXPECT_EQ(endsReturned, 1);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return endsReturned == 2; }));
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
 // Everything the pelorin.* logging categories write while it lives.
 class TPelorinLog {
 public:
