@@ -99,31 +99,25 @@ void TWebPicture::DownloadImage(TWebPicture* picture, TDownloadJob& job) {
 }
 
 void TWebPicture::DoDownloadError(const std::string& err) {
-    if (OnDownLoadError.Assigned())
-        OnDownLoadError(this, err);
+    OnDownLoadError.RaiseIfAssigned(this, err);
 }
 
 void TWebPicture::DoDownloadProgress(std::uint32_t dwSize, std::uint32_t dwTotSize) {
-    if (OnDownLoadProgress.Assigned())
-        OnDownLoadProgress(this, dwSize, dwTotSize);
+    OnDownLoadProgress.RaiseIfAssigned(this, dwSize, dwTotSize);
 }
 
 void TWebPicture::DoDownloadCancel(bool& Cancel) {
-    if (OnDownLoadCancel.Assigned())
-        OnDownLoadCancel(this, Cancel);
+    OnDownLoadCancel.RaiseIfAssigned(this, Cancel);
 }
 
 void TWebPicture::DoDownloadComplete() {
-    if (OnDownLoadComplete.Assigned())
-        OnDownLoadComplete(this);
+    OnDownLoadComplete.RaiseIfAssigned(this);
 }
 
 void TWebPicture::DoDownloadStart() {
-    if (OnDownloadStart.Assigned())
-        OnDownloadStart(this);
+    OnDownloadStart.RaiseIfAssigned(this);
 }
 
 void TWebPicture::DoDownloadEnd(const TDownloadResult& result) {
-    if (OnDownloadEnd.Assigned())
-        OnDownloadEnd(this, result);
+    OnDownloadEnd.RaiseIfAssigned(this, result);
 }

@@ -179,26 +179,22 @@ void TPelorin::PictureChanged(TObject*) {
 }
 
 void TPelorin::PictureDownLoadError(TObject*, const std::string& err) {
-    if (OnDownLoadError.Assigned())
-        OnDownLoadError(this, err);
+    OnDownLoadError.RaiseIfAssigned(this, err);
 }
 
 void TPelorin::PictureDownLoadCancel(TObject*, bool& Cancel) {
-    if (OnDownLoadCancel.Assigned())
-        OnDownLoadCancel(this, Cancel);
+    OnDownLoadCancel.RaiseIfAssigned(this, Cancel);
     if (FCancelRequested)
         Cancel = true;
 }
 
 void TPelorin::PictureDownLoadProgress(TObject*, std::uint32_t dwSize, std::uint32_t dwTotSize) {
     Emit([this, dwSize, dwTotSize] { emit downloadProgress(dwSize, dwTotSize); });
-    if (OnDownLoadProgress.Assigned())
-        OnDownLoadProgress(this, dwSize, dwTotSize);
+    OnDownLoadProgress.RaiseIfAssigned(this, dwSize, dwTotSize);
 }
 
 void TPelorin::PictureDownLoadComplete(TObject*) {
-    if (OnDownLoadComplete.Assigned())
-        OnDownLoadComplete(this);
+    OnDownLoadComplete.RaiseIfAssigned(this);
 }
 
 void TPelorin::PictureDownloadStart(TObject*) {

@@ -15,8 +15,7 @@ using namespace imaging;
 namespace {
 
 void RaiseOnChange(TWebPicture& picture) {
-    if (picture.OnChange.Assigned())
-        picture.OnChange(&picture);
+    picture.OnChange.RaiseIfAssigned(&picture);
 }
 
 // All bytes of the stream from its first, wherever it stands, without copying them twice.

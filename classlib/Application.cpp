@@ -53,10 +53,8 @@ void TApplication::Run() {
 }
 
 void TApplication::HandleException(const std::exception& e) {
-    if (OnException.Assigned())
-        OnException(this, e);
-    else
-        ShowException(e);
+    OnException.RaiseIfAssigned(this, e);
+    else ShowException(e);
 }
 
 void TApplication::FormCreated(TForm& form) {

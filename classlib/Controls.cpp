@@ -72,9 +72,8 @@ TShiftState ShiftState(const QMouseEvent& event) {
 }
 
 void RaiseMouse(TControl& control, const TMouseEvent& handler, const QMouseEvent& event) {
-    if (handler.Assigned())
-        handler(&control, MouseButton(event.button()), ShiftState(event),
-                event.position().toPoint().x(), event.position().toPoint().y());
+    handler.RaiseIfAssigned(&control, MouseButton(event.button()), ShiftState(event),
+                            event.position().toPoint().x(), event.position().toPoint().y());
 }
 
 } // namespace
@@ -244,13 +243,11 @@ void TControl::Invalidate() {
 }
 
 void TControl::Click() {
-    if (OnClick.Assigned())
-        OnClick(this);
+    OnClick.RaiseIfAssigned(this);
 }
 
 void TControl::DblClick() {
-    if (OnDblClick.Assigned())
-        OnDblClick(this);
+    OnDblClick.RaiseIfAssigned(this);
 }
 
 void TControl::SetAccessibleName(const std::string& value) {

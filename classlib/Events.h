@@ -27,6 +27,11 @@ public:
 
     bool Assigned() const noexcept { return static_cast<bool>(FCode); }
     void operator()(Args... args) const { FCode(std::forward<Args>(args)...); }
+    // Calls the handler when one is assigned; does nothing otherwise.
+    void RaiseIfAssigned(Args... args) const {
+        if (FCode)
+            FCode(std::forward<Args>(args)...);
+    }
 
     // The object the event is bound to, when it was bound to a method.
     const void* Data() const noexcept { return FData; }

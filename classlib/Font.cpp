@@ -110,8 +110,7 @@ QFont TFont::ToQFont() const {
 }
 
 void TFont::Changed() {
-    if (OnChange.Assigned())
-        OnChange(this);
+    OnChange.RaiseIfAssigned(this);
 }
 
 } // namespace classlib

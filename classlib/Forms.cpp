@@ -88,8 +88,7 @@ void TForm::AfterConstruction() {
     if (FCreated)
         return;
     FCreated = true;
-    if (OnCreate.Assigned())
-        OnCreate(this);
+    OnCreate.RaiseIfAssigned(this);
 }
 
 void TForm::Loaded() {

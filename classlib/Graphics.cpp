@@ -69,8 +69,7 @@ bool TGraphic::Equals(TGraphic* graphic) {
 
 void TGraphic::Changed(TObject*) {
     FModified = true;
-    if (OnChange.Assigned())
-        OnChange(this);
+    OnChange.RaiseIfAssigned(this);
 }
 
 void TGraphic::DefineProperties(TFiler& filer) {

@@ -10,6 +10,7 @@ include(GenerateExportHeader)
 #                              its SONAME, finds the layers below it beside itself, and exports
 #                              only what its headers mark with the layer's macro from the generated
 #                              name/Export.h (PELORIN_NAME_EXPORT; PELORIN_EXPORT for the component).
+#                              The component also gets Pelorin/Version.h from the project's version.
 #   name_static                the same objects as a static library, for the viewer, the tests,
 #                              the benchmarks and the fuzzers, which also reach what is not exported.
 # Its headers are included by folder from the source root (from the include folder once installed)
@@ -47,10 +48,15 @@ function(pelorin_add_layer name)
     if(PELORIN_SANITIZE STREQUAL "")
         target_link_options(${name} PRIVATE LINKER:--no-undefined)
     endif()
+    set(generated ${export_dir}/${name}/Export.h)
+    if(name STREQUAL "Pelorin")
+        configure_file(${PROJECT_SOURCE_DIR}/cmake/Version.h.in ${export_dir}/Pelorin/Version.h
+                       @ONLY)
+        list(APPEND generated ${export_dir}/Pelorin/Version.h)
+    endif()
     target_sources(${name}
         PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR} FILES ${ARG_HEADERS}
-        PUBLIC FILE_SET export TYPE HEADERS BASE_DIRS ${export_dir}
-            FILES ${export_dir}/${name}/Export.h)
+        PUBLIC FILE_SET export TYPE HEADERS BASE_DIRS ${export_dir} FILES ${generated})
     set(layers ${ARG_LAYERS})
     list(TRANSFORM layers PREPEND Pelorin::)
     pelorin_layer_requirements(${name} ${layers})
