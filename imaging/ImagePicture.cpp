@@ -1,11 +1,10 @@
 #include "imaging/ImagePicture.h"
 
 #include "imaging/ImageScaling.h"
+#include "imaging/OutOfMemory.h"
 #include "imaging/RenderGeometry.h"
 
 #include <QPainter>
-
-#include <new>
 
 namespace imaging {
 
@@ -20,8 +19,10 @@ void TImagePicture::Render(QPainter& painter, const QRect& target, const QRect& 
     QImage scaled;
     if (IsReduction(part.size(), size)) {
         try {
-            scaled = FCache.Get({0, part, size}, [&] { return ScaleImage(FImage, part, size); });
-        } catch (const std::bad_alloc&) {
+            scaled = TranslateBadAlloc([&] {
+                return FCache.Get({0, part, size}, [&] { return ScaleImage(FImage, part, size); });
+            });
+        } catch (const EImageOutOfMemory&) {
             // Without memory for the reduction the painter scales as it draws.
         }
     }

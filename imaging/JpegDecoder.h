@@ -1,41 +1,59 @@
 #pragma once
-// JPEG decoding through TurboJPEG. YCbCr and greyscale images are kept as their own planes;
-// CMYK, YCCK, RGB and rarer subsamplings are decoded into the pixel layout that painting uses.
+// The JPEG decoder: libjpeg-turbo's libjpeg API, given the bytes of a file either all at once or
+// while they arrive, so that every way in reads the same bytes the same way and makes the same
+// picture. YCbCr and greyscale frames of the common samplings are kept as their own planes;
+// CMYK, YCCK, RGB and rarer samplings are decoded into RGB32, the pixel layout that painting uses.
 
+#include "imaging/DecodeLimits.h"
 #include "imaging/PictureService.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
-#include <utility>
 
 namespace imaging {
+
+class TArrivingBytes;
 
 // Whether the bytes start with the JPEG signature.
 bool IsJpeg(std::span<const std::uint8_t> bytes);
 
-// Decodes a JPEG. A damaged or truncated file that still yields pixels gives them, the rows it
-// lacks as the fill colour; only fatal errors raise EInvalidImage. Images over the limits raise
-// EImageOutOfMemory before any allocation.
-std::shared_ptr<const TDecodedPicture> DecodeJpeg(std::span<const std::uint8_t> bytes,
-                                                  const TDecodeLimits& limits);
+// One decode of one JPEG. It reads the header once and refuses an image over the limits from
+// there, before any pixel memory is taken. The first warning after the header, such as data that
+// ends early, ends decoding: the rows decoded before it are kept and the others are the fill
+// colour, so that a file that announces a huge image costs only the rows it holds. A fatal error,
+// a warning in the header, a sampling other than the accepted ones, or more than 500 scans refuse
+// the bytes.
+class TJpegDecoder {
+public:
+    // Decodes bytes that are all there, read where they are; they outlive the decoder.
+    TJpegDecoder(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits);
+    // Decodes bytes while they arrive: each time it has read every byte so far, it waits for
+    // `refill` more, or their end. The bytes outlive the decoder.
+    TJpegDecoder(TArrivingBytes& bytes, const TDecodeLimits& limits, std::size_t refill);
+    ~TJpegDecoder();
+    TJpegDecoder(const TJpegDecoder&) = delete;
+    TJpegDecoder& operator=(const TJpegDecoder&) = delete;
 
-// A JPEG's frame as TurboJPEG reads it from the header: size, TJSAMP_* and TJCS_* values.
-struct TJpegFrame {
-    int Width;
-    int Height;
-    int Subsampling;
-    int Colorspace;
+    // Decodes on the calling thread until the image is done, decoding ends, or Stop is called.
+    // Frees what libjpeg held before it returns. Once.
+    void Run();
+    // Any thread, also while Run runs: Run returns at its next step, with no picture. A Run that
+    // waits for arriving bytes is freed by stopping them (TArrivingBytes::Stop).
+    void Stop();
+    // After Run: the picture. Raises EInvalidImage for bytes it refuses and EImageOutOfMemory for
+    // an image over the limits or whose memory cannot be had. Null when stopped. Once.
+    std::shared_ptr<const TDecodedPicture> TakePicture();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> FState;
 };
 
-// Reads the frame from bytes that hold at least the header up to the first scan, as DecodeJpeg
-// reads it, and raises what DecodeJpeg raises for it: EInvalidImage for a header TurboJPEG does
-// not accept, EImageOutOfMemory for an image over the limits.
-TJpegFrame ReadJpegFrame(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits);
-
-// Image pixels per chroma sample across and down for the frames kept as planes (0, 0 for
-// greyscale); none for the others, which are kept as RGB.
-std::optional<std::pair<int, int>> PlaneFactors(const TJpegFrame& frame);
+// Runs the decoder on bytes that are all there, on the calling thread, and gives what
+// TakePicture gives.
+std::shared_ptr<const TDecodedPicture> DecodeJpeg(std::span<const std::uint8_t> bytes,
+                                                  const TDecodeLimits& limits);
 
 } // namespace imaging

@@ -1,7 +1,10 @@
 #pragma once
-// The picture service: decodes an encoded image (JPEG through TurboJPEG; PNG, GIF, BMP, ICO and,
-// with Qt's plugins, WebP and TIFF through Qt's readers) into an immutable decoded picture that
-// knows its size in pixels and draws any part of itself into a rectangle.
+/// @file
+/// The picture service: decodes an encoded image into an immutable picture that knows its size
+/// in pixels and draws any part of itself into a rectangle.
+///
+/// JPEG is decoded by libjpeg-turbo; PNG, GIF, BMP, ICO and, with Qt's plugins, WebP and TIFF by
+/// Qt's image readers.
 
 #include "imaging/DecodeLimits.h"
 #include "imaging/Export.h"
@@ -17,21 +20,28 @@ class QPainter;
 
 namespace imaging {
 
+/// A decoded image. Immutable once made, and shared between threads.
 class PELORIN_IMAGING_EXPORT TDecodedPicture {
 public:
     virtual ~TDecodedPicture() = default;
+    /// The image's size in pixels, never empty.
     virtual QSize Size() const = 0;
-    // Draws source, a rectangle of the image's pixels cut down to the image, into target (the
-    // painter's coordinates), upright and smoothly scaled, and nothing outside target. Draws
-    // nothing when either is empty, or this time when the memory to draw cannot be had: raises
-    // nothing. Thread-safe.
+    /// Draws source, a rectangle of the image's pixels cut down to the image, into target (the
+    /// painter's coordinates), upright and smoothly scaled, and nothing outside target.
+    ///
+    /// Draws nothing when either rectangle is empty, or this time when the memory to draw cannot
+    /// be had; raises nothing. Rows that a damaged file did not hold are drawn black. Any thread,
+    /// also several at once, each with a painter of its own.
     virtual void Render(QPainter& painter, const QRect& target, const QRect& source) const = 0;
 };
 
-// Decodes the bytes where they are. Raises EInvalidImage for bytes it cannot decode and
-// EImageOutOfMemory for images over the limits or when the pixel memory cannot be had (see
-// ImageErrors.h). Qt's readers also keep to Qt's own process-wide allocation limit (see
-// QtAllocationLimit.h). Never returns null. Thread-safe.
+/// Decodes the bytes where they are, on the calling thread.
+///
+/// A damaged or truncated file that still yields rows gives them, the rows it lacks black.
+/// Raises EInvalidImage for bytes it cannot decode and EImageOutOfMemory for images over the
+/// limits or when the pixel memory cannot be had (see ImageErrors.h). Qt's readers also keep to
+/// Qt's own process-wide allocation limit (see QtAllocationLimit.h). Never returns null.
+/// Thread-safe.
 PELORIN_IMAGING_EXPORT std::shared_ptr<const TDecodedPicture>
 DecodePicture(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits);
 

@@ -1,11 +1,10 @@
 #include "imaging/PictureStream.h"
 
 #include "imaging/ArrivingBytes.h"
-#include "imaging/ImageErrors.h"
 #include "imaging/JpegDecoder.h"
-#include "imaging/JpegStreamDecoder.h"
+#include "imaging/OutOfMemory.h"
 
-#include <new>
+#include <thread>
 
 namespace imaging {
 
@@ -19,37 +18,61 @@ constexpr std::size_t kRefill = 64 * 1024;
 
 } // namespace
 
-TPictureStream::TPictureStream(const TDecodeLimits& limits, std::size_t expected)
-    : FLimits(limits), FBytes(std::make_unique<TArrivingBytes>(expected)) {}
+struct TPictureStream::TPrivate {
+    TPrivate(const TDecodeLimits& limits, std::size_t expected) : Limits(limits), Bytes(expected) {}
 
-TPictureStream::~TPictureStream() = default;
+    // Stops the decoder at its next step and waits for its thread.
+    void StopDecoding() {
+        if (!Thread.joinable())
+            return;
+        Decoder->Stop();
+        Bytes.Stop();
+        Thread.join();
+    }
+
+    const TDecodeLimits Limits;
+    TArrivingBytes Bytes;
+    std::size_t Size = 0;
+    // The JPEG decoder, from the signature on, and the thread that runs it.
+    std::unique_ptr<TJpegDecoder> Decoder;
+    std::thread Thread;
+};
+
+TPictureStream::TPictureStream(const TDecodeLimits& limits, std::size_t expected)
+    : FPrivate(std::make_unique<TPrivate>(limits, expected)) {}
+
+TPictureStream::~TPictureStream() {
+    FPrivate->StopDecoding();
+}
 
 void TPictureStream::Append(std::span<const std::uint8_t> bytes) {
-    FBytes->Append(bytes);
-    const bool starts = FSize < kSignature && FSize + bytes.size() >= kSignature;
-    FSize += bytes.size();
-    if (starts && IsJpeg(FBytes->Bytes()))
-        FDecoder = std::make_unique<TJpegStreamDecoder>(*FBytes, FLimits, kRefill);
+    TPrivate& d = *FPrivate;
+    d.Bytes.Append(bytes);
+    const bool starts = d.Size < kSignature && d.Size + bytes.size() >= kSignature;
+    d.Size += bytes.size();
+    if (!starts || !IsJpeg(d.Bytes.Bytes()))
+        return;
+    d.Decoder = std::make_unique<TJpegDecoder>(d.Bytes, d.Limits, kRefill);
+    d.Thread = std::thread([decoder = d.Decoder.get()] { decoder->Run(); });
 }
 
 std::shared_ptr<const TDecodedPicture> TPictureStream::Finish() {
-    FBytes->End();
-    try {
-        if (FDecoder) {
-            auto picture = FDecoder->Finish();
-            FDecoder.reset();
-            if (picture)
-                return picture;
-        }
-    } catch (const std::bad_alloc&) {
-        throw EImageOutOfMemory();
-    }
-    return DecodePicture(FBytes->Bytes(), FLimits);
+    TPrivate& d = *FPrivate;
+    d.Bytes.End();
+    // Bytes that are no JPEG go to Qt's readers once they are all in.
+    if (!d.Decoder)
+        return DecodePicture(d.Bytes.Bytes(), d.Limits);
+    d.Thread.join();
+    return TranslateBadAlloc([&] { return d.Decoder->TakePicture(); });
+}
+
+std::size_t TPictureStream::Size() const {
+    return FPrivate->Size;
 }
 
 std::vector<std::uint8_t> TPictureStream::TakeBytes() {
-    FDecoder.reset();
-    return FBytes->Take();
+    FPrivate->StopDecoding();
+    return FPrivate->Bytes.Take();
 }
 
 } // namespace imaging

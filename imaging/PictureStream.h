@@ -1,8 +1,6 @@
 #pragma once
-// A picture decoded while its encoded bytes arrive. A JPEG that the picture service keeps as
-// planes is decoded on a thread of the stream's own as its bytes come in, so that little is left
-// to do after the last one; every other image is decoded whole at the end. Either way the
-// picture, or the failure, is the one DecodePicture gives for the same bytes.
+/// @file
+/// A picture decoded while its encoded bytes arrive, such as the body of a download.
 
 #include "imaging/DecodeLimits.h"
 #include "imaging/Export.h"
@@ -16,33 +14,38 @@
 
 namespace imaging {
 
-class TArrivingBytes;
-class TJpegStreamDecoder;
-
+/// Takes an image's encoded bytes as they arrive and gives its decoded picture once the last one
+/// is in.
+///
+/// A JPEG is decoded on a thread of the stream's own while its bytes come in, so that little is
+/// left to do after the last one; any other image is decoded by Qt's readers once every byte is
+/// in. Either way the picture, or the failure, is the one DecodePicture gives for the same bytes,
+/// and no byte is decoded twice. All calls come from one thread; the stream never calls back.
 class PELORIN_IMAGING_EXPORT TPictureStream {
 public:
-    // Room for `expected` bytes is reserved up front; more may come.
+    /// Makes an empty stream that decodes within `limits`. Room for `expected` bytes is reserved
+    /// up front; more may come.
     TPictureStream(const TDecodeLimits& limits, std::size_t expected);
-    // Stops decoding at its next step and frees what it holds.
+    /// Stops any decoding at its next step, waits for it and frees what the stream holds.
     ~TPictureStream();
     TPictureStream(const TPictureStream&) = delete;
     TPictureStream& operator=(const TPictureStream&) = delete;
 
-    // Appends the next bytes, copied; never waits for decoding. All calls on one thread.
+    /// Appends the next bytes, copied. Never waits for decoding.
     void Append(std::span<const std::uint8_t> bytes);
-    // After the last byte: the picture of all the bytes, as DecodePicture gives it, or what it
-    // raises (EInvalidImage, EImageOutOfMemory). Once.
+    /// After the last byte: waits for the decoding to finish and gives the picture of all the
+    /// bytes as DecodePicture gives it, or raises what it raises (EInvalidImage,
+    /// EImageOutOfMemory). Called once; never returns null.
     std::shared_ptr<const TDecodedPicture> Finish();
-    // How many bytes have been appended.
-    std::size_t Size() const { return FSize; }
-    // The bytes appended, given up by the stream; not while decoding.
+    /// How many bytes have been appended.
+    std::size_t Size() const;
+    /// Gives up the bytes appended, stopping any decoding that still runs. The stream holds no
+    /// bytes afterwards.
     std::vector<std::uint8_t> TakeBytes();
 
 private:
-    const TDecodeLimits FLimits;
-    std::unique_ptr<TArrivingBytes> FBytes;
-    std::size_t FSize = 0;
-    std::unique_ptr<TJpegStreamDecoder> FDecoder;
+    struct TPrivate;
+    std::unique_ptr<TPrivate> FPrivate;
 };
 
 } // namespace imaging

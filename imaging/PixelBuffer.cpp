@@ -79,10 +79,9 @@ TPixelMemory AllocatePixels(std::size_t bytes) {
     return TPixelMemory(static_cast<std::uint8_t*>(block), TPixelMemoryRelease{bytes});
 }
 
-TPixelMemory AllocateReusedPixels(std::size_t bytes, bool& reused) {
+TPixelMemory AllocateReusedPixels(std::size_t bytes) {
     std::uint8_t* block =
         bytes < kHugeThreshold ? nullptr : TakeReleasedBlock(HugeBlockSize(bytes));
-    reused = block != nullptr;
     if (!block)
         return TPixelMemory(AllocatePixels(bytes).release(), TPixelMemoryRelease{bytes, true});
     return TPixelMemory(block, TPixelMemoryRelease{bytes, true});

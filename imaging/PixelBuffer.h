@@ -24,11 +24,10 @@ using TPixelMemory = std::unique_ptr<std::uint8_t[], TPixelMemoryRelease>;
 // the memory cannot be had.
 TPixelMemory AllocatePixels(std::size_t bytes);
 
-// Bytes for pixels that the caller writes whole before reading any, and that are kept for reuse
-// when released. A large block may be one released earlier, still committed and holding that
-// image's bytes; `reused` says whether it is. Zeroed otherwise. Raises EImageOutOfMemory when the
-// memory cannot be had.
-TPixelMemory AllocateReusedPixels(std::size_t bytes, bool& reused);
+// Bytes for pixels that the caller writes before reading them, and that are kept for reuse when
+// released. A large block may be one released earlier, still committed and holding that image's
+// bytes; zeroed otherwise. Raises EImageOutOfMemory when the memory cannot be had.
+TPixelMemory AllocateReusedPixels(std::size_t bytes);
 
 // A width x height image of the format whose pixels are all zero: black, or transparent with
 // alpha. In a large image, pages that nothing writes are never committed. Raises EImageOutOfMemory

@@ -1,7 +1,7 @@
 #include "imaging/PlanarPicture.h"
 
-#include "imaging/ImageErrors.h"
 #include "imaging/ImageScaling.h"
+#include "imaging/OutOfMemory.h"
 #include "imaging/PlaneConversion.h"
 #include "imaging/PlaneReduction.h"
 #include "imaging/RenderGeometry.h"
@@ -9,7 +9,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <new>
 
 namespace imaging {
 
@@ -95,14 +94,15 @@ void TPlanarPicture::Render(QPainter& painter, const QRect& target, const QRect&
                              covered.width() / perX, covered.height() / perY);
     const QSize size = reduce ? DeviceSize(painter, coveredDest.size()) : QSize();
     try {
-        const QImage drawn = FCache.Get({static_cast<int>(levelIndex), levelPart, size}, [&] {
-            QImage converted = ConvertPart(level.Planes, levelPart);
-            return reduce ? ScaleImage(converted, converted.rect(), size) : converted;
+        const QImage drawn = TranslateBadAlloc([&] {
+            return FCache.Get({static_cast<int>(levelIndex), levelPart, size}, [&] {
+                QImage converted = ConvertPart(level.Planes, levelPart);
+                return reduce ? ScaleImage(converted, converted.rect(), size) : converted;
+            });
         });
         if (!drawn.isNull())
             painter.drawImage(coveredDest, drawn);
-    } catch (const std::bad_alloc&) {
-    } catch (const EImageError&) {
+    } catch (const EImageOutOfMemory&) {
         // Without the memory to convert, the picture is not drawn this time.
     }
 }

@@ -40,9 +40,8 @@ TPlanes AllocatePlanes(int width, int height, int hFactor, int vFactor) {
     return LayOutPlanes(width, height, hFactor, vFactor, AllocatePixels);
 }
 
-TPlanes AllocateReusedPlanes(int width, int height, int hFactor, int vFactor, bool& reused) {
-    return LayOutPlanes(width, height, hFactor, vFactor,
-                        [&](std::size_t bytes) { return AllocateReusedPixels(bytes, reused); });
+TPlanes AllocateReusedPlanes(int width, int height, int hFactor, int vFactor) {
+    return LayOutPlanes(width, height, hFactor, vFactor, AllocateReusedPixels);
 }
 
 } // namespace imaging

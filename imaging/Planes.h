@@ -14,9 +14,10 @@ struct TPlanes {
     // Image pixels per chroma sample across and down (1 or 2); 0 for greyscale.
     int HFactor = 0;
     int VFactor = 0;
-    // Rows from the top that hold decoded pixels; the rest of the image is the fill colour.
+    // Rows from the top that hold decoded pixels; the rest of the image is the fill colour, and
+    // the samples below them are never read.
     int DecodedRows = 0;
-    // Y, Cb, Cr. The Y plane is padded to whole chroma samples, as TurboJPEG writes it.
+    // Y, Cb, Cr. The Y plane is padded to whole chroma samples.
     std::uint8_t* Plane[3] = {};
     int Stride[3] = {};
     TPixelMemory Memory;
@@ -26,15 +27,19 @@ struct TPlanes {
     int ChromaHeight() const { return Gray() ? 0 : (Height + VFactor - 1) / VFactor; }
     // Chroma rows that hold decoded samples.
     int DecodedChromaRows() const { return Gray() ? 0 : (DecodedRows + VFactor - 1) / VFactor; }
+    // The rows of plane c, each Stride[c] samples wide.
+    int PlaneHeight(int c) const {
+        return c > 0 ? ChromaHeight() : Gray() ? Height : ChromaHeight() * VFactor;
+    }
 };
 
 // Zeroed planes for a width x height image; hFactor and vFactor 0 for greyscale. Raises
 // EImageOutOfMemory when the memory cannot be had.
 TPlanes AllocatePlanes(int width, int height, int hFactor, int vFactor);
 
-// Planes as AllocatePlanes lays them out, for a decoder that writes them whole, in memory that
-// may hold an earlier image's bytes (`reused` says whether it does; see AllocateReusedPixels).
-// Raises EImageOutOfMemory when the memory cannot be had.
-TPlanes AllocateReusedPlanes(int width, int height, int hFactor, int vFactor, bool& reused);
+// Planes as AllocatePlanes lays them out, for a decoder that writes their rows before any is
+// read, in memory that may hold an earlier image's bytes (see AllocateReusedPixels). Raises
+// EImageOutOfMemory when the memory cannot be had.
+TPlanes AllocateReusedPlanes(int width, int height, int hFactor, int vFactor);
 
 } // namespace imaging

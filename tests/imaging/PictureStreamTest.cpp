@@ -1,13 +1,14 @@
-// A picture decoded while its bytes arrive is the one the whole decode of the same bytes gives,
-// whatever the pieces the bytes come in: the same planes, missing rows included, the same
-// picture of another kind, the same failure.
+// A JPEG decodes to what TurboJPEG makes of the same bytes, whether its bytes are all there or
+// arrive in pieces of any size: the same planes, missing rows included, the same RGB, the same
+// failure. Bytes that are no JPEG arrive and go to Qt's readers once they are all in.
 
 #include "TestData.h"
 #include "TestJpeg.h"
 
 #include "imaging/ArrivingBytes.h"
+#include "imaging/ImageErrors.h"
 #include "imaging/ImagePicture.h"
-#include "imaging/JpegStreamDecoder.h"
+#include "imaging/JpegDecoder.h"
 #include "imaging/PictureService.h"
 #include "imaging/PictureStream.h"
 #include "imaging/PlanarPicture.h"
@@ -18,14 +19,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
-#include <typeinfo>
+#include <thread>
 #include <vector>
 
 using namespace imaging;
@@ -34,7 +36,7 @@ namespace {
 
 using TBytes = std::vector<std::uint8_t>;
 
-// What a decode gave: the picture, or the failure's type and message.
+// What a decode gave: the picture, or the failure's message.
 struct TResult {
     std::shared_ptr<const TDecodedPicture> Picture;
     std::string Failure;
@@ -43,8 +45,8 @@ struct TResult {
 template <typename F> TResult Outcome(F decode) {
     try {
         return {decode(), {}};
-    } catch (const std::exception& e) {
-        return {nullptr, std::string(typeid(e).name()) + ": " + e.what()};
+    } catch (const EImageError& e) {
+        return {nullptr, e.what()};
     }
 }
 
@@ -63,20 +65,22 @@ TResult StreamDecode(const TBytes& bytes, const std::vector<std::size_t>& cuts,
         at = cut;
     }
     stream.Append({bytes.data() + at, bytes.size() - at});
+    EXPECT_EQ(stream.Size(), bytes.size());
     TResult result = Outcome([&] { return stream.Finish(); });
     EXPECT_EQ(stream.TakeBytes(), bytes);
     return result;
 }
 
-// The stream's decoder alone, given the bytes in pieces and told to take each as it comes; null
-// where it leaves the bytes to the whole decode.
-TResult DecoderAlone(const TBytes& bytes, std::size_t piece) {
+// The decoder alone, on a thread of its own, told to take every byte as it comes.
+TResult DecoderAlone(const TBytes& bytes) {
     TArrivingBytes arriving(0);
-    TJpegStreamDecoder decoder(arriving, {}, 1);
-    for (std::size_t at = 0; at < bytes.size(); at += piece)
-        arriving.Append({bytes.data() + at, std::min(piece, bytes.size() - at)});
+    TJpegDecoder decoder(arriving, {}, 1);
+    std::thread thread([&] { decoder.Run(); });
+    for (const std::uint8_t byte : bytes)
+        arriving.Append({&byte, 1});
     arriving.End();
-    return Outcome([&] { return decoder.Finish(); });
+    thread.join();
+    return Outcome([&] { return decoder.TakePicture(); });
 }
 
 std::vector<std::size_t> EveryPiece(std::size_t size, std::size_t piece) {
@@ -96,73 +100,60 @@ std::vector<std::size_t> RandomCuts(std::size_t size, unsigned seed) {
     return cuts;
 }
 
-int PlaneRows(const TPlanes& planes, int plane) {
-    if (plane > 0)
-        return planes.ChromaHeight();
-    return planes.Gray() ? planes.Height : planes.ChromaHeight() * planes.VFactor;
-}
-
-// Planes equal in every row a decode may have written: those decoded and the row of 8-sample
-// blocks after them. Below that, an image that announces more than it holds has only zeros in
-// memory of which it never commits a page.
-void ExpectSamePlanes(const TPlanes& actual, const TPlanes& expected) {
-    ASSERT_EQ(actual.Width, expected.Width);
-    ASSERT_EQ(actual.Height, expected.Height);
-    ASSERT_EQ(actual.HFactor, expected.HFactor);
-    ASSERT_EQ(actual.VFactor, expected.VFactor);
-    EXPECT_EQ(actual.DecodedRows, expected.DecodedRows);
-    for (int c = 0; c < (expected.Gray() ? 1 : 3); ++c) {
-        ASSERT_EQ(actual.Stride[c], expected.Stride[c]);
-        const int decoded = c == 0 ? expected.DecodedRows : expected.DecodedChromaRows();
-        const int rows = std::min(PlaneRows(expected, c), decoded + 16);
-        for (int row = 0; row < rows; ++row) {
-            const std::ptrdiff_t at = std::ptrdiff_t{row} * expected.Stride[c];
-            ASSERT_EQ(std::memcmp(actual.Plane[c] + at, expected.Plane[c] + at,
-                                  static_cast<std::size_t>(expected.Stride[c])),
-                      0)
-                << "plane " << c << ", row " << row;
-        }
+// What a JPEG must give: TurboJPEG's decode; any other bytes: what DecodePicture gives.
+struct TExpected {
+    explicit TExpected(const TBytes& bytes) {
+        if (IsJpeg(bytes))
+            Jpeg.emplace(bytes);
+        else
+            Whole = WholeDecode(bytes);
     }
-}
+    std::optional<TJpegReference> Jpeg;
+    TResult Whole;
+};
 
-void ExpectSameResult(const TResult& actual, const TResult& expected) {
-    ASSERT_EQ(actual.Failure, expected.Failure);
-    if (!expected.Picture)
-        return;
-    ASSERT_NE(actual.Picture, nullptr);
-    if (const auto* planar = dynamic_cast<const TPlanarPicture*>(expected.Picture.get())) {
-        const auto* other = dynamic_cast<const TPlanarPicture*>(actual.Picture.get());
-        ASSERT_NE(other, nullptr);
-        ExpectSamePlanes(other->Planes(), planar->Planes());
+void ExpectResult(const TResult& actual, const TExpected& expected) {
+    if (expected.Jpeg) {
+        ASSERT_EQ(actual.Failure, expected.Jpeg->Failure);
+        if (expected.Jpeg->Failure.empty())
+            ExpectAsReference(actual.Picture, *expected.Jpeg);
         return;
     }
-    const auto* image = dynamic_cast<const TImagePicture*>(expected.Picture.get());
+    const TResult& whole = expected.Whole;
+    ASSERT_EQ(actual.Failure, whole.Failure);
+    if (!whole.Picture)
+        return;
+    const auto* image = dynamic_cast<const TImagePicture*>(whole.Picture.get());
     const auto* other = dynamic_cast<const TImagePicture*>(actual.Picture.get());
     ASSERT_TRUE(image && other);
     EXPECT_TRUE(other->Image() == image->Image());
 }
 
-// Every way of cutting the bytes gives the whole decode's result.
-void ExpectAsWholeDecode(const TBytes& bytes, unsigned seed) {
-    const TResult whole = WholeDecode(bytes);
+// Every way of giving the bytes gives the expected result.
+void ExpectEveryWay(const TBytes& bytes, unsigned seed) {
+    const TExpected expected(bytes);
+    {
+        SCOPED_TRACE("all at once");
+        ExpectResult(WholeDecode(bytes), expected);
+    }
     for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
         SCOPED_TRACE("pieces of " + std::to_string(piece));
-        ExpectSameResult(StreamDecode(bytes, EveryPiece(bytes.size(), piece), bytes.size()), whole);
+        ExpectResult(StreamDecode(bytes, EveryPiece(bytes.size(), piece), bytes.size()), expected);
     }
     {
         SCOPED_TRACE("random cuts, no room reserved");
-        ExpectSameResult(StreamDecode(bytes, RandomCuts(bytes.size(), seed), 0), whole);
+        ExpectResult(StreamDecode(bytes, RandomCuts(bytes.size(), seed), 0), expected);
     }
-    SCOPED_TRACE("the decoder alone, byte by byte");
-    const TResult alone = DecoderAlone(bytes, 1);
-    if (alone.Picture || !alone.Failure.empty())
-        ExpectSameResult(alone, whole);
+    if (expected.Jpeg) {
+        SCOPED_TRACE("the decoder alone, byte by byte");
+        ExpectResult(DecoderAlone(bytes), expected);
+    }
 }
 
 class EveryTestFile : public testing::TestWithParam<std::string> {};
 
-TEST_P(EveryTestFile, DecodesAsTheWholeDecode) {
-    ExpectAsWholeDecode(ReadData(GetParam()), 1);
+TEST_P(EveryTestFile, DecodesAsTheReferenceEveryWay) {
+    ExpectEveryWay(ReadData(GetParam()), 1);
 }
 
 std::vector<std::string> TestFiles() {
@@ -198,54 +189,101 @@ struct TMadeCase {
     int Height;
     int Subsampling;
     int Flags;
+    int PixelFormat;
 };
 
 class MadeJpeg : public testing::TestWithParam<TMadeCase> {};
 
 // Files of many pieces, in whole blocks and not, complete, cut short and damaged in their data.
-TEST_P(MadeJpeg, DecodesAsTheWholeDecodeWhetherWholeCutOrDamaged) {
+TEST_P(MadeJpeg, DecodesAsTheReferenceWhetherWholeCutOrDamaged) {
     const TMadeCase& c = GetParam();
-    const TBytes bytes = EncodeJpeg(Pattern(c.Width, c.Height), c.Subsampling, c.Flags);
+    const TBytes bytes =
+        EncodeJpeg(Pattern(c.Width, c.Height), c.Subsampling, c.Flags, c.PixelFormat);
     {
         SCOPED_TRACE("whole");
-        ExpectAsWholeDecode(bytes, 2);
+        ExpectEveryWay(bytes, 2);
     }
     {
         SCOPED_TRACE("cut short");
-        ExpectAsWholeDecode(TBytes(bytes.begin(), bytes.begin() + bytes.size() * 3 / 5), 3);
+        ExpectEveryWay(TBytes(bytes.begin(), bytes.begin() + bytes.size() * 3 / 5), 3);
     }
     for (const std::uint8_t garbage : {0x00, 0x5A, 0xFF}) {
         SCOPED_TRACE("damaged with " + std::to_string(garbage));
         TBytes damaged = bytes;
         std::fill_n(damaged.begin() + static_cast<std::ptrdiff_t>(damaged.size() / 2), 24, garbage);
-        ExpectAsWholeDecode(damaged, 4);
+        ExpectEveryWay(damaged, 4);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Variants, MadeJpeg,
-    testing::Values(TMadeCase{"Odd420", 203, 157, TJSAMP_420, 0},
-                    TMadeCase{"Blocks420", 192, 160, TJSAMP_420, 0},
-                    TMadeCase{"Odd422", 203, 157, TJSAMP_422, 0},
-                    TMadeCase{"Odd440", 203, 157, TJSAMP_440, 0},
-                    TMadeCase{"Blocks444", 192, 160, TJSAMP_444, 0},
-                    TMadeCase{"OddGray", 203, 157, TJSAMP_GRAY, 0},
-                    TMadeCase{"Odd411", 203, 157, TJSAMP_411, 0},
-                    TMadeCase{"ProgressiveOdd420", 203, 157, TJSAMP_420, TJFLAG_PROGRESSIVE},
-                    TMadeCase{"ProgressiveBlocks444", 192, 160, TJSAMP_444, TJFLAG_PROGRESSIVE},
-                    TMadeCase{"ProgressiveGray", 192, 160, TJSAMP_GRAY, TJFLAG_PROGRESSIVE}),
+    testing::Values(
+        TMadeCase{"Odd420", 203, 157, TJSAMP_420, 0, TJPF_BGRX},
+        TMadeCase{"Blocks420", 192, 160, TJSAMP_420, 0, TJPF_BGRX},
+        TMadeCase{"Odd422", 203, 157, TJSAMP_422, 0, TJPF_BGRX},
+        TMadeCase{"Odd440", 203, 157, TJSAMP_440, 0, TJPF_BGRX},
+        TMadeCase{"Blocks444", 192, 160, TJSAMP_444, 0, TJPF_BGRX},
+        TMadeCase{"OddGray", 203, 157, TJSAMP_GRAY, 0, TJPF_BGRX},
+        TMadeCase{"Odd411", 203, 157, TJSAMP_411, 0, TJPF_BGRX},
+        TMadeCase{"OddCmyk", 203, 157, TJSAMP_420, 0, TJPF_CMYK},
+        TMadeCase{"ProgressiveOdd420", 203, 157, TJSAMP_420, TJFLAG_PROGRESSIVE, TJPF_BGRX},
+        TMadeCase{"ProgressiveBlocks444", 192, 160, TJSAMP_444, TJFLAG_PROGRESSIVE, TJPF_BGRX},
+        TMadeCase{"ProgressiveGray", 192, 160, TJSAMP_GRAY, TJFLAG_PROGRESSIVE, TJPF_BGRX},
+        TMadeCase{"ProgressiveCmyk", 192, 160, TJSAMP_444, TJFLAG_PROGRESSIVE, TJPF_CMYK}),
     [](const testing::TestParamInfo<TMadeCase>& row) { return std::string(row.param.Name); });
 
-// A large file cut short after a large picture was released: the stream's planes may lie in that
-// picture's memory, where the rows never written cannot be told, and still come out as the whole
-// decode's.
-TEST(PictureStream, CutShortInReusedMemoryAsTheWholeDecode) {
+// Headers written in the less common ways: sampling factors that name a known subsampling in
+// another way, ones that name none, and stray bytes between the header's segments. Each file
+// is decoded, or refused, as the reference does it.
+struct THeaderCase {
+    const char* Name;
+    std::array<std::uint8_t, 3> Sampling; // each component's factors, 0xHV; 0 leaves them
+    bool StrayBytes;                      // two bytes before the third segment
+};
+
+class HeaderVariant : public testing::TestWithParam<THeaderCase> {};
+
+TEST_P(HeaderVariant, DecodesOrIsRefusedAsTheReference) {
+    const THeaderCase& c = GetParam();
+    TBytes bytes = EncodeJpeg(Pattern(48, 32), TJSAMP_444);
+    const std::array<std::uint8_t, 2> startOfFrame{0xFF, 0xC0};
+    const auto frame =
+        std::search(bytes.begin(), bytes.end(), startOfFrame.begin(), startOfFrame.end());
+    ASSERT_NE(frame, bytes.end());
+    for (std::size_t i = 0; i < c.Sampling.size(); ++i)
+        if (c.Sampling[i] != 0)
+            frame[static_cast<std::ptrdiff_t>(11 + 3 * i)] = c.Sampling[i];
+    if (c.StrayBytes) {
+        const std::size_t second = 4 + (std::size_t{bytes[4]} << 8 | bytes[5]);
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(second), {0x12, 0x34});
+    }
+    ExpectEveryWay(bytes, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeaderVariant,
+    testing::Values(THeaderCase{"Plain", {}, false},
+                    THeaderCase{"AllTwoByOne", {0x21, 0x21, 0x21}, false},
+                    THeaderCase{"AllOneByThree", {0x13, 0x13, 0x13}, false},
+                    THeaderCase{"AllTwoByTwo", {0x22, 0x22, 0x22}, false},
+                    THeaderCase{"FourTwoTwoFromTwoByTwo", {0x22, 0x12, 0x12}, false},
+                    THeaderCase{"FourFourZeroFromTwoByTwo", {0x22, 0x21, 0x21}, false},
+                    THeaderCase{"FourOneOne", {0x41, 0x11, 0x11}, false},
+                    THeaderCase{"FourOneZero", {0x42, 0x11, 0x11}, false},
+                    THeaderCase{"ChromaFinerThanLuma", {0x11, 0x22, 0x22}, false},
+                    THeaderCase{"StrayBytes", {}, true}),
+    [](const testing::TestParamInfo<THeaderCase>& row) { return std::string(row.param.Name); });
+
+// A large file cut short right after a large picture was released: the stream's planes lie in
+// that picture's memory, where the rows never written still hold its samples, and still come out
+// as the reference.
+TEST(PictureStream, CutShortInReusedMemoryAsTheReference) {
     const TBytes first = EncodeJpeg(Pattern(2047, 1535), TJSAMP_420);
     const TBytes cut(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(first.size() / 2));
     DecodePicture(first, {});
     const TResult streamed = StreamDecode(cut, EveryPiece(cut.size(), 4096), cut.size());
-    DecodePicture(first, {});
-    ExpectSameResult(streamed, WholeDecode(cut));
+    ASSERT_EQ(streamed.Failure, "");
+    ExpectAsReference(streamed.Picture, TJpegReference(cut));
 }
 
 // Given up at any point, the stream stops its decoding and frees what it holds (the sanitizers
@@ -264,28 +302,24 @@ TEST(PictureStream, GivenUpAtAnyPointStopsDecoding) {
     }
 }
 
-// What the stream's own decoder makes of the bytes given in pieces, taking each as it comes.
-std::string StreamDecoderResult(const TBytes& bytes) {
-    const TResult result = DecoderAlone(bytes, 7);
-    if (!result.Failure.empty())
-        return result.Failure;
-    return result.Picture ? "planes" : "whole";
-}
-
-// Every variant kept as planes is decoded as it arrives, whole or cut short; the others are not.
-TEST(JpegStreamDecoder, DecodesTheVariantsKeptAsPlanesItself) {
-    for (const char* name :
-         {"baseline.jpg", "progressive.jpg", "yuv444.jpg", "grayscale.jpg", "edges-420.jpg",
-          "edges-422.jpg", "edges-440.jpg", "edges-444.jpg", "edges-gray.jpg", "narrow-420.jpg",
-          "edges-arithmetic.jpg", "edges-restart.jpg", "edges-progressive-arithmetic.jpg",
-          "one-pixel.jpg", "truncated.jpg", "truncated-progressive.jpg"})
-        EXPECT_EQ(StreamDecoderResult(ReadData(name)), "planes") << name;
-    for (const char* name : {"cmyk.jpg", "corrupt.jpg"})
-        EXPECT_EQ(StreamDecoderResult(ReadData(name)), "whole") << name;
-    EXPECT_EQ(StreamDecoderResult(EncodeJpeg(Pattern(40, 24), TJSAMP_411)), "whole");
-    EXPECT_NE(StreamDecoderResult(ReadData("huge-header.jpg"))
-                  .find("Could not allocate memory for image"),
-              std::string::npos);
+// Stopped while it runs, or before, the decoder gives no picture and raises nothing.
+TEST(JpegDecoder, StoppedGivesNoPicture) {
+    const TBytes bytes = EncodeJpeg(Pattern(64, 48), TJSAMP_420);
+    {
+        const std::span<const std::uint8_t> all(bytes);
+        TJpegDecoder decoder(all, {});
+        decoder.Stop();
+        decoder.Run();
+        EXPECT_EQ(decoder.TakePicture(), nullptr);
+    }
+    TArrivingBytes arriving(0);
+    TJpegDecoder decoder(arriving, {}, 1);
+    std::thread thread([&] { decoder.Run(); });
+    arriving.Append({bytes.data(), bytes.size() / 2});
+    decoder.Stop();
+    arriving.Stop();
+    thread.join();
+    EXPECT_EQ(decoder.TakePicture(), nullptr);
 }
 
 } // namespace

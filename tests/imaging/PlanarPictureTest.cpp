@@ -13,7 +13,6 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,24 +24,6 @@
 using namespace imaging;
 
 namespace {
-
-// The whole image decoded to RGB by TurboJPEG with its default (triangle) chroma upsampling.
-QImage FullRgbDecode(const std::vector<std::uint8_t>& bytes) {
-    tjhandle handle = tjInitDecompress();
-    int width = 0;
-    int height = 0;
-    int subsampling = 0;
-    int colorspace = 0;
-    tjDecompressHeader3(handle, bytes.data(), bytes.size(), &width, &height, &subsampling,
-                        &colorspace);
-    QImage image(width, height, QImage::Format_RGB32);
-    const int result = tjDecompress2(handle, bytes.data(), bytes.size(), image.bits(), width,
-                                     static_cast<int>(image.bytesPerLine()), height, TJPF_BGRX, 0);
-    // A truncated file still gives an image.
-    EXPECT_TRUE(result == 0 || tjGetErrorCode(handle) == TJERR_WARNING) << tjGetErrorStr2(handle);
-    tjDestroy(handle);
-    return image;
-}
 
 // One Render call onto a grey canvas: the target, the source in fractions of the image, the
 // painter's clip (none when empty), the canvas's size and pixel ratio.
@@ -213,17 +194,24 @@ TEST(PlanarPicture, WholeDecodeInReusedMemoryEqualsOneInFreshMemory) {
     EXPECT_TRUE(std::equal(fresh.begin(), fresh.end(), planes.Memory.get()));
 }
 
-// A file that ends early, decoded where a whole picture was, must still show the fill colour
-// below its rows.
-TEST(PlanarPicture, TruncatedFileInReusedMemoryShowsTheFillColour) {
+// A file that ends early, decoded where a whole picture was, is decoded once, into that
+// picture's memory: the rows it holds are the reference's, and below them it shows the fill
+// colour although the memory there still holds the earlier picture.
+TEST(PlanarPicture, TruncatedFileInReusedMemoryIsDecodedOnceAndShowsTheFillColour) {
     const std::vector<std::uint8_t> bytes = LargeJpeg(2048, 1536, 0);
-    DecodePicture(bytes, {}).reset();
+    const std::uint8_t* released = nullptr;
+    {
+        const auto whole = DecodePicture(bytes, {});
+        released = PlanesOf(whole).Memory.get();
+    }
 
     const std::vector<std::uint8_t> truncated(bytes.begin(), bytes.begin() + bytes.size() / 2);
     const auto picture = DecodePicture(truncated, {});
-    const int decoded = PlanesOf(picture).DecodedRows;
-    ASSERT_GT(decoded, 0);
-    ASSERT_LT(decoded, 1536 - 64);
+    const TPlanes& planes = PlanesOf(picture);
+    EXPECT_EQ(planes.Memory.get(), released);
+    ASSERT_GT(planes.DecodedRows, 0);
+    ASSERT_LT(planes.DecodedRows, 1536 - 64);
+    ExpectAsReference(picture, TJpegReference(truncated));
     // The bottom left corner at its own size.
     const Placement corner{"Corner", {0, 0, 64, 64}, {0, 1 - 64.0 / 1536, 64.0 / 2048, 64.0 / 1536},
                            {},       {64, 64},       1};
