@@ -1,11 +1,11 @@
 #include "viewer/Form1.h"
 
 #include "viewer/PictureTip.h"
-#include "viewer/Sources.h"
 
 #include <QEvent>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 TForm1* Form1 = nullptr;
@@ -34,8 +34,15 @@ const classlib::TClassInfo& TForm1::StaticClass() {
     return info;
 }
 
+void TForm1::SetSettings(TViewerSettings settings) {
+    FSettings = std::move(settings);
+    ListSources();
+    if (FSettings.RefreshInterval.count() > 0)
+        KeepCurrent(FSettings.RefreshInterval);
+}
+
 void TForm1::Button1Click(classlib::TObject*) {
-    const std::string location = SourceLocation(Regions->ItemIndex());
+    const std::string location = FSettings.Location(Regions->ItemIndex());
     TWebPicture* picture = pel->WebPicture();
     // A Show during a download is dropped, not queued.
     if (picture->FThreadBusy)
@@ -44,8 +51,12 @@ void TForm1::Button1Click(classlib::TObject*) {
 }
 
 void TForm1::FormCreate(classlib::TObject*) {
+    ListSources();
+}
+
+void TForm1::ListSources() {
     std::vector<std::string> names;
-    for (const TSource& source : Sources())
+    for (const TSource& source : FSettings.Sources)
         names.push_back(source.Name);
     Regions->SetItems(names);
     Regions->SetItemIndex(0);
@@ -55,16 +66,17 @@ void TForm1::KeepCurrent(std::chrono::milliseconds interval) {
     pel->setRefreshInterval(static_cast<int>(interval.count()));
     pel->SetShowHint(true);
     for (const auto signal : {&TPelorin::pictureChanged, &TPelorin::pictureUnchanged})
-        connect(pel, signal, this, &TForm1::UpdatePictureTip);
+        connect(pel, signal, this, &TForm1::UpdatePictureTip, Qt::UniqueConnection);
     // Also when it is about to show: "today" may have passed since the last refresh.
     pel->installEventFilter(this);
 }
 
 std::string TForm1::PictureTipText() const {
-    const int entry = SourceIndex(pel->WebPicture()->Origin().Url);
+    const int entry = FSettings.IndexOf(pel->WebPicture()->Origin().Url);
     if (entry < 0)
         return {};
-    const QString name = QString::fromStdString(Sources().at(static_cast<std::size_t>(entry)).Name);
+    const QString name =
+        QString::fromStdString(FSettings.Sources.at(static_cast<std::size_t>(entry)).Name);
     return PictureTip(name, pel->lastModified(), QDateTime::currentDateTime(), QLocale())
         .toStdString();
 }

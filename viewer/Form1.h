@@ -2,6 +2,8 @@
 // The viewer's main window: the list of pictures (Sources.h), a Show button, the image area and
 // the download's progress bar, placed by the window's stored layout.
 
+#include "viewer/Settings.h"
+
 #include "Pelorin/Pelorin.h"
 
 #include "classlib/ComCtrls.h"
@@ -16,7 +18,8 @@ class TForm1 : public classlib::TForm {
 public:
     // Reads the stored layout; the owner (the application) destroys the window, its controls
     // first, so a running download stops before the handlers it calls lose their window.
-    // Raises classlib::Exception when the layout cannot be read.
+    // Raises classlib::Exception when the layout cannot be read. The window starts with the
+    // default TViewerSettings until SetSettings gives it others.
     explicit TForm1(classlib::TComponent* owner);
 
     static const classlib::TClassInfo& StaticClass();
@@ -31,19 +34,25 @@ public:
     classlib::TLabel* Label1 = nullptr;
     classlib::TLabel* Label2 = nullptr;
 
+    // What the window lists and where Show downloads from. Set it once, after the window is
+    // created (its OnCreate has listed the default settings' pictures) and before it is shown:
+    // the list then holds the settings' pictures with the first selected. With a refresh
+    // interval, the window keeps the shown picture current: pel asks for it again each interval
+    // (see TPelorin::refreshInterval), and its tooltip says which entry of the list it is and when
+    // its picture was taken. UI thread.
+    void SetSettings(TViewerSettings settings);
+    const TViewerSettings& Settings() const { return FSettings; }
+
     // Show: downloads the selected entry's picture into pel, unless a download is running. UI
     // thread.
     void Button1Click(classlib::TObject* Sender);
-    // Lists Sources() and selects the first; nothing is downloaded until Show. UI thread.
+    // Lists the settings' pictures and selects the first; nothing is downloaded until Show. UI
+    // thread.
     void FormCreate(classlib::TObject* Sender);
     // Mirrors a download's progress in pb. Runs on the download's worker thread.
     void pelDownLoadProgress(classlib::TObject* Sender, std::uint32_t dwSize,
                              std::uint32_t dwTotSize);
 
-    // Keeps the shown picture current: pel asks for it again each interval (see
-    // TPelorin::refreshInterval), and its tooltip says which entry of the list it is and when its
-    // picture was taken. Off until called. UI thread.
-    void KeepCurrent(std::chrono::milliseconds interval);
     // The tooltip text for the picture shown now: empty when it is no entry's.
     std::string PictureTipText() const;
 
@@ -51,7 +60,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ListSources();
+    void KeepCurrent(std::chrono::milliseconds interval);
     void UpdatePictureTip();
+
+    TViewerSettings FSettings;
 };
 
 // The main window, set by Application().CreateForm in main.

@@ -1,23 +1,18 @@
 #include "viewer/ImageHost.h"
 
+#include "viewer/Environment.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <utility>
 
 namespace {
 
-constexpr std::string_view kVariable = "PELORIN_IMAGE_HOST";
+constexpr const char* kVariable = "PELORIN_IMAGE_HOST";
 constexpr std::string_view kBuiltInHost = PELORIN_IMAGE_HOST;
 constexpr std::string_view kExamples = "such as 127.0.0.1:8642, [::1]:8642 or images.example.org";
-
-std::string& Host() {
-    static std::string host(kBuiltInHost);
-    return host;
-}
 
 bool HasSpace(std::string_view value) {
     return std::any_of(value.begin(), value.end(),
@@ -36,12 +31,8 @@ bool IsPlainAuthority(std::string_view value) {
 
 } // namespace
 
-const std::string& ImageHost() {
-    return Host();
-}
-
-void SetImageHost(std::string host) {
-    Host() = std::move(host);
+std::string_view BuiltInImageHost() {
+    return kBuiltInHost;
 }
 
 std::optional<std::string> ImageHostProblem(std::string_view value) {
@@ -61,8 +52,8 @@ std::optional<std::string> ImageHostProblem(std::string_view value) {
 }
 
 std::string ImageHostFromEnvironment() {
-    const char* set = std::getenv(std::string(kVariable).c_str());
-    const std::string value = set ? std::string(set) : std::string(kBuiltInHost);
+    const std::optional<QString> set = EnvironmentVariable(kVariable);
+    const std::string value = set ? set->toStdString() : std::string(kBuiltInHost);
     if (const auto problem = ImageHostProblem(value)) {
         const std::string source = set ? std::string(kVariable) : "The built-in image host";
         throw InvalidImageHost(source + " \"" + value + "\" is not a host or host:port (" +

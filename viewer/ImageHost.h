@@ -1,16 +1,15 @@
 #pragma once
 // The image service's host that region locations use: a plain host or host:port, chosen at start
-// from the environment variable PELORIN_IMAGE_HOST, else the host the program was built with.
+// from the environment variable PELORIN_IMAGE_HOST, else the host the program was built with. The
+// viewer keeps the one in use in its settings (Settings.h).
 
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-// The host in use. Default: the build's PELORIN_IMAGE_HOST. UI thread.
-const std::string& ImageHost();
-// Points the viewer at another image service: main at start, tests before they press Show.
-void SetImageHost(std::string host);
+// The host the program was built with: the build's PELORIN_IMAGE_HOST.
+std::string_view BuiltInImageHost();
 
 // Nothing when `value` is a plain host or host:port: a name, an IPv4 address or an IPv6 address
 // in brackets, then optionally ":" and a port from 1 to 65535. Otherwise why it is not one, in

@@ -1,7 +1,11 @@
 #include "viewer/Options.h"
 
+#include "viewer/Environment.h"
 #include "viewer/SourcesFile.h"
 
+#include "Pelorin/Version.h"
+
+#include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
@@ -10,20 +14,64 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: pelorin-viewer [--sources FILE] [--refresh MINUTES] [--help]";
+    "Usage: pelorin-viewer [--sources FILE] [--refresh MINUTES] [--help] [--version] [Qt options]";
 constexpr const char* kSourcesVariable = "PELORIN_SOURCES";
 constexpr const char* kRefreshVariable = "PELORIN_REFRESH_MINUTES";
 constexpr const char* kTestSecondsVariable = "PELORIN_TEST_REFRESH_SECONDS";
 constexpr int kMaxRefreshMinutes = 24 * 60;
+
+// The options that QGuiApplication, QApplication and Qt's X11 platform take from the arguments
+// (Qt 6). Declared so that they are not refused; left in the arguments for QApplication.
+struct TQtOption {
+    const char* Name;
+    bool TakesValue;
+};
+constexpr TQtOption kQtOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"session", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"qmljsdebugger", true},
+    {"reverse", false},
+    {"widgetcount", false},
+    {"testability", false},
+    {"display", true},
+    {"geometry", true},
+    {"title", true},
+    {"icon", true},
+    {"name", true},
+    {"visual", true},
+    {"nograb", false},
+    {"dograb", false},
+};
+
+QCommandLineOption HiddenQtOption(const TQtOption& qt) {
+    QCommandLineOption option(qt.Name);
+    if (qt.TakesValue)
+        option.setValueName("value");
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return option;
+}
 
 // Built for each use: QCommandLineParser keeps the state of its last parse.
 struct TParser {
     TParser() {
         Parser.setApplicationDescription(
             "Shows a region's current satellite image, or one of the pictures the user lists.");
+        // Qt's options have one dash and long names ("-platform"), so ours are taken so too.
+        Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         Parser.addOption(Sources);
         Parser.addOption(Refresh);
         Parser.addOption(Help);
+        Parser.addOption(Version);
+        for (const TQtOption& qt : kQtOptions)
+            Parser.addOption(HiddenQtOption(qt));
     }
 
     QCommandLineParser Parser;
@@ -39,6 +87,7 @@ struct TParser {
         "it when it has, and shows in the picture's tooltip when it was taken.",
         "MINUTES"};
     const QCommandLineOption Help{{"h", "help"}, "Displays this help and exits."};
+    const QCommandLineOption Version{{"v", "version"}, "Displays the version and exits."};
 };
 
 [[noreturn]] void Refuse(const QString& problem) {
@@ -57,8 +106,8 @@ std::optional<TGiven> Given(const QCommandLineParser& parser, const QCommandLine
                             const char* variable) {
     if (parser.isSet(option))
         return TGiven{"--" + option.names().constLast(), parser.value(option)};
-    if (qEnvironmentVariableIsSet(variable))
-        return TGiven{variable, qEnvironmentVariable(variable)};
+    if (const std::optional<QString> value = EnvironmentVariable(variable))
+        return TGiven{variable, *value};
     return std::nullopt;
 }
 
@@ -83,10 +132,9 @@ std::chrono::seconds RefreshInterval(const TParser& parser) {
     if (!given)
         return std::chrono::seconds(0);
     const int minutes = WholeNumber(given->Source, given->Value, "minutes", kMaxRefreshMinutes);
-    if (qEnvironmentVariableIsSet(kTestSecondsVariable))
-        return std::chrono::seconds(WholeNumber(kTestSecondsVariable,
-                                                qEnvironmentVariable(kTestSecondsVariable),
-                                                "seconds", 24 * 60 * 60));
+    if (const std::optional<QString> seconds = EnvironmentVariable(kTestSecondsVariable))
+        return std::chrono::seconds(
+            WholeNumber(kTestSecondsVariable, *seconds, "seconds", 24 * 60 * 60));
     return std::chrono::minutes(minutes);
 }
 
@@ -96,10 +144,14 @@ TViewerOptions ParseViewerOptions(const QStringList& arguments) {
     TParser parser;
     if (!parser.Parser.parse(arguments))
         Refuse(parser.Parser.errorText());
+    TViewerOptions options;
+    // As QCommandLineParser::process does: the version, then the help, whatever else is given.
+    options.Version = parser.Parser.isSet(parser.Version);
+    options.Help = parser.Parser.isSet(parser.Help);
+    if (options.Version || options.Help)
+        return options;
     if (!parser.Parser.positionalArguments().isEmpty())
         Refuse("Unexpected argument '" + parser.Parser.positionalArguments().first() + "'.");
-    TViewerOptions options;
-    options.Help = parser.Parser.isSet(parser.Help);
     if (const auto given = Given(parser.Parser, parser.Sources, kSourcesVariable))
         options.SourcesFile = SourcesFile(given->Source, given->Value);
     options.RefreshInterval = RefreshInterval(parser);
@@ -111,9 +163,16 @@ std::string ViewerHelp() {
     // Qt's own usage line names the program only once a QCoreApplication exists.
     const QString options = parser.Parser.helpText().section('\n', 1);
     return std::string(kUsage) + "\n" + options.toStdString() + R"(
+Qt's own options, such as -platform, -display, -style, -reverse and
+-qwindowgeometry, are passed on to Qt.
+
 Environment:
   PELORIN_IMAGE_HOST       The image service's host or host:port.
   PELORIN_SOURCES          As --sources, when it is not given.
   PELORIN_REFRESH_MINUTES  As --refresh, when it is not given.
 )";
+}
+
+std::string ViewerVersion() {
+    return "pelorin-viewer " PELORIN_VERSION_STRING "\n";
 }

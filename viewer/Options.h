@@ -1,6 +1,8 @@
 #pragma once
 // The viewer's command line and the environment variables that stand for its options. Without
-// any, the viewer behaves as it always has: it does nothing on its own until the user asks.
+// any, the viewer does nothing on its own until the user asks. Qt's own options (-platform,
+// -display, -style, ...) are accepted here and left for QApplication, which reads the same
+// arguments.
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,8 @@
 struct TViewerOptions {
     // --help: print the help text and exit.
     bool Help = false;
+    // --version: print the program's name and version and exit.
+    bool Version = false;
     // --sources FILE, else PELORIN_SOURCES: the file of pictures to list; empty when neither is
     // given (then the configuration directory's file, when it exists).
     QString SourcesFile;
@@ -28,9 +32,12 @@ public:
 };
 
 // Reads the arguments (the program's name first) and, for an option not given there, its
-// environment variable. Raises InvalidOptions for an unknown option, a stray argument or a value
-// out of range. Needs no QCoreApplication.
+// environment variable. Options are taken with one dash or two, as Qt takes its own. Raises
+// InvalidOptions for an unknown option, a missing value, a stray argument or a value out of
+// range. Needs no QCoreApplication, so that --help and --version work without a display.
 TViewerOptions ParseViewerOptions(const QStringList& arguments);
 
 // The options and the environment variables, for --help.
 std::string ViewerHelp();
+// "pelorin-viewer " and the version, on one line, for --version.
+std::string ViewerVersion();

@@ -16,15 +16,3 @@ struct TSource {
 
 // The six regions, each a path on the image host.
 const std::vector<TSource>& DefaultSources();
-
-// The list in use. Default: DefaultSources(). UI thread.
-const std::vector<TSource>& Sources();
-// Replaces the list: main at start, tests before they open the window.
-void SetSources(std::vector<TSource> sources);
-
-// What Show downloads for the entry of Sources() at `index`: its URL, or "http://" + ImageHost()
-// + its path; the empty text for any other index, -1 (nothing selected) included.
-std::string SourceLocation(int index);
-
-// The index of the entry whose SourceLocation is `location`; -1 for none.
-int SourceIndex(const std::string& location);

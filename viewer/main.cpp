@@ -4,6 +4,7 @@
 #include "viewer/Form1.h"
 #include "viewer/ImageHost.h"
 #include "viewer/Options.h"
+#include "viewer/Settings.h"
 #include "viewer/SourcesFile.h"
 
 #include "Pelorin/DownloadLibrary.h"
@@ -18,6 +19,7 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -36,17 +38,20 @@ int Refused(const std::exception& e) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Options and settings that cannot work are refused before anything starts, so no window
-    // opens for them.
-    TViewerOptions options;
+    // The options are read, answered or refused before a QApplication exists: making one needs a
+    // display, and nothing is opened for an option that cannot work.
+    TViewerSettings settings;
     try {
-        options = ParseViewerOptions(Arguments(argc, argv));
+        const TViewerOptions options = ParseViewerOptions(Arguments(argc, argv));
+        if (options.Version) {
+            std::cout << ViewerVersion();
+            return 0;
+        }
         if (options.Help) {
             std::cout << ViewerHelp();
             return 0;
         }
-        SetImageHost(ImageHostFromEnvironment());
-        SetSources(ChooseSources(options.SourcesFile));
+        settings = ReadViewerSettings(options);
     } catch (const InvalidOptions& e) {
         return Refused(e);
     } catch (const InvalidImageHost& e) {
@@ -58,16 +63,15 @@ int main(int argc, char** argv) {
         // The internet client's process-wide state outlives every window and every download.
         std::optional<TDownloadLibrary> downloads;
         {
-            // The options are the viewer's own: Qt sees only the program's name.
-            int qtArgc = 1;
-            QApplication app(qtArgc, argv);
-            // Only now: Qt's platform plugin, loaded above, would otherwise wait for libcurl's.
+            // Qt takes its own options (-platform, -style, ...) from the arguments as given.
+            QApplication app(argc, argv);
+            // After the QApplication: made before it, libcurl's start would delay Qt's platform
+            // plugin and so the window.
             downloads.emplace();
             SetApplicationIdentity();
             classlib::Application().Initialize();
             classlib::Application().CreateForm(Form1);
-            if (options.RefreshInterval.count() > 0)
-                Form1->KeepCurrent(options.RefreshInterval);
+            Form1->SetSettings(std::move(settings));
             // Runs until the window is closed, then destroys it, which cancels and detaches a
             // running download.
             classlib::Application().Run();

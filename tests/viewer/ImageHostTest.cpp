@@ -74,7 +74,7 @@ TEST_F(ImageHostEnvironmentTest, UnsetGivesTheBuiltInHostWhichIsValid) {
     unsetenv("PELORIN_IMAGE_HOST");
     const std::string host = ImageHostFromEnvironment();
     EXPECT_EQ(ImageHostProblem(host), std::nullopt);
-    EXPECT_EQ(host, ImageHost()) << "the host in use starts as the built-in one";
+    EXPECT_EQ(host, BuiltInImageHost());
 }
 
 TEST_F(ImageHostEnvironmentTest, AValidValueIsTaken) {

@@ -3,6 +3,8 @@
 #include "viewer/Options.h"
 #include "viewer/SourcesFile.h"
 
+#include "Pelorin/Version.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -45,9 +47,10 @@ TViewerOptions Parse(QStringList arguments) {
 
 } // namespace
 
-TEST(ViewerOptionsTest, WithoutArgumentsTheViewerRunsAsAlways) {
+TEST(ViewerOptionsTest, WithoutArgumentsTheViewerDoesNothingOnItsOwn) {
     const TScopedVariable unset(kRefreshVariable, std::nullopt);
     EXPECT_FALSE(Parse({}).Help);
+    EXPECT_FALSE(Parse({}).Version);
     EXPECT_EQ(Parse({}).SourcesFile, "");
     EXPECT_EQ(Parse({}).RefreshInterval, std::chrono::seconds(0));
 }
@@ -94,11 +97,72 @@ TEST(ViewerOptionsTest, HelpListsTheOptionsAndTheEnvironment) {
     const std::string help = ViewerHelp();
     EXPECT_EQ(help.rfind("Usage: pelorin-viewer", 0), 0u) << help;
     for (const std::string& listed :
-         {std::string("--help"), std::string("--sources <FILE>"),
-          std::string("--refresh <MINUTES>"), std::string("PELORIN_IMAGE_HOST"),
-          std::string("PELORIN_SOURCES"), std::string(kRefreshVariable),
-          DefaultSourcesFile().toStdString()})
+         {std::string("--help"), std::string("--version"), std::string("--sources <FILE>"),
+          std::string("--refresh <MINUTES>"), std::string("-platform"),
+          std::string("PELORIN_IMAGE_HOST"), std::string("PELORIN_SOURCES"),
+          std::string(kRefreshVariable), DefaultSourcesFile().toStdString()})
         EXPECT_NE(help.find(listed), std::string::npos) << listed << " in " << help;
+    // Qt's options are named in a sentence, not listed one by one.
+    EXPECT_EQ(help.find("-qwindowtitle"), std::string::npos) << help;
+}
+
+TEST(ViewerOptionsTest, VersionGivesTheProgramsNameAndVersion) {
+    EXPECT_TRUE(Parse({"--version"}).Version);
+    EXPECT_TRUE(Parse({"-v"}).Version);
+    EXPECT_EQ(ViewerVersion(), "pelorin-viewer " PELORIN_VERSION_STRING "\n");
+}
+
+// Help and version are answered whatever else the command line or the environment holds, as long
+// as every option is known.
+TEST(ViewerOptionsTest, HelpAndVersionAreAnsweredBeforeValuesAreChecked) {
+    const TScopedVariable badRefresh(kRefreshVariable, "hourly");
+    for (const QStringList& arguments :
+         {QStringList{"--help", "europe"}, QStringList{"--version", "--refresh", "0"},
+          QStringList{"-platform", "offscreen", "--version"}}) {
+        const TViewerOptions options = Parse(arguments);
+        EXPECT_TRUE(options.Help || options.Version) << arguments.join(' ').toStdString();
+    }
+    EXPECT_THROW(Parse({"--version", "--bogus"}), InvalidOptions);
+}
+
+// Qt's own options are accepted with their values, with one dash or two, and change none of the
+// viewer's; QApplication takes them from the same arguments.
+TEST(ViewerOptionsTest, QtsOwnOptionsAreAcceptedAndLeftToQt) {
+    const TScopedVariable unset(kRefreshVariable, std::nullopt);
+    const QStringList cases[] = {
+        {"-platform", "offscreen"},
+        {"--platform", "offscreen"},
+        {"-platform", "offscreen:fontconfig"},
+        {"-display", ":1"},
+        {"-style", "fusion"},
+        {"-style=fusion"},
+        {"-stylesheet", "viewer.qss"},
+        {"-reverse"},
+        {"-qwindowgeometry", "100x100+50+50"},
+        {"-geometry", "100x100+50+50"},
+        {"-qwindowtitle", "Weather"},
+        {"-title", "Weather"},
+        {"-qwindowicon", "weather"},
+        {"-platformpluginpath", "/tmp"},
+        {"-platformtheme", "gtk3"},
+        {"-plugin", "evdevmouse"},
+        {"-session", "1_2"},
+        {"-widgetcount"},
+        {"-nograb"},
+        {"-dograb"},
+        {"-name", "weather"},
+    };
+    for (const QStringList& qt : cases) {
+        SCOPED_TRACE(qt.join(' ').toStdString());
+        const TViewerOptions alone = Parse(qt);
+        EXPECT_FALSE(alone.Help || alone.Version);
+        EXPECT_EQ(alone.SourcesFile, "");
+        EXPECT_EQ(alone.RefreshInterval, std::chrono::seconds(0));
+        const TViewerOptions mixed =
+            Parse(QStringList{"--refresh", "5"} + qt + QStringList{"-sources", "a.json"});
+        EXPECT_EQ(mixed.RefreshInterval, std::chrono::minutes(5));
+        EXPECT_EQ(mixed.SourcesFile, "a.json");
+    }
 }
 
 TEST(ViewerOptionsTest, RefusesWhatItDoesNotKnowWithAUsageLine) {
@@ -114,6 +178,8 @@ TEST(ViewerOptionsTest, RefusesWhatItDoesNotKnowWithAUsageLine) {
     } cases[] = {
         {{"--bogus"}, "Unknown option 'bogus'."},
         {{"-x"}, "Unknown option 'x'."},
+        {{"-platformx", "offscreen"}, "Unknown option 'platformx'."},
+        {{"-platform"}, "Missing value after '-platform'."},
         {{"europe"}, "Unexpected argument 'europe'."},
         {{"--sources"}, "Missing value after '--sources'."},
         {{"--sources", ""}, "--sources names no file."},

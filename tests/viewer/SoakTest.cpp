@@ -4,7 +4,7 @@
 // hang shows as detached workers that never end.
 
 #include "viewer/Form1.h"
-#include "viewer/ImageHost.h"
+#include "viewer/Settings.h"
 
 #include "support/JpegBody.h"
 #include "support/RawHttpServer.h"
@@ -86,7 +86,9 @@ class THost {
 public:
     enum TKind { Window, Control, Picture };
 
-    THost(TKind kind, const std::string& url, TProgressBar& bar) : FUrl(url) {
+    // The window fetches its first entry's path from imageHost; the others fetch url.
+    THost(TKind kind, const std::string& imageHost, const std::string& url, TProgressBar& bar)
+        : FUrl(url) {
         const TDownloadProgressEvent writeBar(
             [&bar](TObject*, std::uint32_t size, std::uint32_t total) {
                 bar.SetPosition(size);
@@ -97,6 +99,9 @@ public:
             // Not shown: painting would bring in Qt's own thread pool, whose hand-overs the
             // thread sanitizer cannot see.
             FWindow->AfterConstruction();
+            TViewerSettings settings;
+            settings.ImageHost = imageHost;
+            FWindow->SetSettings(settings);
         } else if (kind == Control) {
             FControl = std::make_unique<TPelorin>(nullptr);
             FControl->OnDownLoadProgress = writeBar;
@@ -136,8 +141,6 @@ private:
 
 TEST(Soak, DownloadsWhoseHoldersAreDestroyedMidwayLeaveNothingBehind) {
     TDrippingServer server;
-    const std::string savedHost = ImageHost();
-    SetImageHost(server.Host());
     TProgressBar bar(nullptr);
 
     std::mt19937 random(20240601);
@@ -146,7 +149,7 @@ TEST(Soak, DownloadsWhoseHoldersAreDestroyedMidwayLeaveNothingBehind) {
     };
     const auto newHost = [&] {
         const auto kind = static_cast<THost::TKind>(std::uniform_int_distribution(0, 2)(random));
-        return std::make_unique<THost>(kind, server.Url(), bar);
+        return std::make_unique<THost>(kind, server.Host(), server.Url(), bar);
     };
     auto host = newHost();
     for (int download = 0; download < kDownloads; ++download) {
@@ -177,7 +180,6 @@ TEST(Soak, DownloadsWhoseHoldersAreDestroyedMidwayLeaveNothingBehind) {
 
     EXPECT_TRUE(TThread::WaitForDetached(std::chrono::seconds(30)));
     QCoreApplication::processEvents();
-    SetImageHost(savedHost);
 }
 
 } // namespace

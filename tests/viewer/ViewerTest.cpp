@@ -2,8 +2,7 @@
 // the loopback address.
 
 #include "viewer/Form1.h"
-#include "viewer/ImageHost.h"
-#include "viewer/Sources.h"
+#include "viewer/Settings.h"
 
 #include "support/JpegBody.h"
 #include "support/ListTooltip.h"
@@ -39,6 +38,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using classlib::Application;
@@ -75,9 +75,11 @@ protected:
     static void SetUpTestSuite() { QApplication::setStyle(QStyleFactory::create("Windows")); }
 
     // The window talks to this test's server from the start, so a request made too early shows.
-    void Open(const TRawHttpServer& server) {
-        SetImageHost("127.0.0.1:" + std::to_string(server.Port()));
+    // It gets its settings as main gives them: after it is created, before it is shown.
+    void Open(const TRawHttpServer& server, TViewerSettings settings = {}) {
+        settings.ImageHost = "127.0.0.1:" + std::to_string(server.Port());
         Application().CreateForm(form);
+        form->SetSettings(std::move(settings));
         form->Show();
         // Once active, the window shows where its focus is; what a test sees must not change.
         ASSERT_TRUE(ProcessEventsUntil([this] { return form->isActiveWindow(); }));
@@ -86,8 +88,6 @@ protected:
     void TearDown() override {
         // The application object outlives the tests: leave it without forms for the next one.
         Application().DestroyComponents();
-        SetImageHost(FDefaultHost);
-        SetSources(DefaultSources());
     }
 
     void PressShow() { form->Button1->findChild<QPushButton*>()->click(); }
@@ -132,9 +132,6 @@ protected:
     bool BarFull() const { return form->pb->Bar()->value() == form->pb->Bar()->maximum(); }
 
     TForm1* form = nullptr;
-
-private:
-    const std::string FDefaultHost = ImageHost();
 };
 
 bool IsGetOf(const std::string& request, const std::string& path) {
@@ -273,9 +270,11 @@ INSTANTIATE_TEST_SUITE_P(Regions, ShowRegionTest, ::testing::ValuesIn(kRegions),
                          [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(SourceTableTest, OtherIndicesGiveTheEmptyText) {
+    const TViewerSettings settings;
     for (const int index : {-1, 6, INT_MAX, INT_MIN})
-        EXPECT_EQ(SourceLocation(index), "") << index;
-    EXPECT_EQ(SourceLocation(5), "http://" + ImageHost() + "/graphics/satellite/south_america.jpg");
+        EXPECT_EQ(settings.Location(index), "") << index;
+    EXPECT_EQ(settings.Location(5),
+              "http://" + settings.ImageHost + "/graphics/satellite/south_america.jpg");
 }
 
 void PressKey(QWidget* widget, Qt::Key key) {
@@ -283,9 +282,9 @@ void PressKey(QWidget* widget, Qt::Key key) {
     QCoreApplication::sendEvent(widget, &press);
 }
 
-// More entries than the list has room for, one with a name too long for it, in the list's place
-// and size of old: the list scrolls, the long name shows in full, and the keys choose what Show
-// downloads.
+// More entries than the list has room for, one with a name too long for it, given as main gives
+// them, in the list's place and size from the stored layout: the list scrolls, the long name shows
+// in full, and the keys choose what Show downloads.
 TEST_F(ViewerTest, AChosenListScrollsShowsLongNamesInFullAndTakesKeys) {
     TRawHttpServer server(TRawHttpServer::Reply(ImageHead(), ImageBody()));
     const std::string longName = "Geostationary full disk, natural colour, every ten minutes";
@@ -296,8 +295,9 @@ TEST_F(ViewerTest, AChosenListScrollsShowsLongNamesInFullAndTakesKeys) {
     sources[1].Name = longName;
     sources.back().Location =
         "http://127.0.0.1:" + std::to_string(server.Port()) + "/sector/latest.jpg?band=13";
-    SetSources(sources);
-    Open(server);
+    TViewerSettings settings;
+    settings.Sources = sources;
+    Open(server, settings);
 
     std::vector<std::string> names;
     for (const TSource& source : sources)
@@ -506,9 +506,10 @@ TEST_F(ViewerTest, KeptCurrentItAsksAgainForTheShownRegionAndSaysWhenItWasTaken)
         headers.push_back("Content-Length: " + std::to_string(kTotal));
         exchange.Send(Head("HTTP/1.1 200 OK", headers) + ImageBody());
     });
-    Open(server);
+    TViewerSettings settings;
+    settings.RefreshInterval = std::chrono::milliseconds(50);
+    Open(server, settings);
     EXPECT_EQ(form->pel->toolTip(), "");
-    form->KeepCurrent(std::chrono::milliseconds(50));
     form->Regions->SetItemIndex(2);
     PressShow();
     ASSERT_TRUE(ProcessEventsUntil([&] { return server.Requests().size() >= 3; }));

@@ -3,8 +3,8 @@
 // run-under-xvfb, which serves the folder this test writes the image into with the sample service.
 
 #include "viewer/Form1.h"
-#include "viewer/ImageHost.h"
 #include "viewer/Options.h"
+#include "viewer/Settings.h"
 
 #include "classlib/Application.h"
 
@@ -64,16 +64,17 @@ protected:
         Folder = qgetenv("PELORIN_TEST_IMAGE_FOLDER");
         ASSERT_FALSE(host.isEmpty() || Folder.isEmpty()) << "run it through run-under-xvfb";
         WriteImage(Folder, Qt::red);
-        SetImageHost(host.toStdString());
+        Settings.ImageHost = host.toStdString();
     }
 
     QByteArray Folder;
+    TViewerSettings Settings;
 };
 
 TEST_F(X11SampleServiceTest, ShowPutsTheImageCentredOnTheScreenAndFillsTheBar) {
-
     TForm1* form = nullptr;
     classlib::Application().CreateForm(form);
+    form->SetSettings(Settings);
     form->Show();
     ASSERT_TRUE(ProcessEventsUntil(
         [form] { return form->windowHandle() && form->windowHandle()->isExposed(); }));
@@ -113,10 +114,11 @@ QPoint DoubledCentre(const QRect& r) {
     return {r.left() + r.right(), r.top() + r.bottom()};
 }
 
-// Opens the viewer's window and waits until it is on the screen.
-TForm1* ShowForm() {
+// Opens the viewer's window with the given settings and waits until it is on the screen.
+TForm1* ShowForm(const TViewerSettings& settings = {}) {
     TForm1* form = nullptr;
     classlib::Application().CreateForm(form);
+    form->SetSettings(settings);
     form->Show();
     EXPECT_TRUE(ProcessEventsUntil([form] {
         return form->windowHandle() && form->windowHandle()->isExposed();
@@ -208,8 +210,8 @@ TEST_F(X11SampleServiceTest, RefreshKeepsTheShownRegionCurrent) {
     qunsetenv("PELORIN_TEST_REFRESH_SECONDS");
     ASSERT_EQ(options.RefreshInterval, std::chrono::seconds(1));
 
-    TForm1* form = ShowForm();
-    form->KeepCurrent(options.RefreshInterval);
+    Settings.RefreshInterval = options.RefreshInterval;
+    TForm1* form = ShowForm(Settings);
     const QPoint pel = form->pel->mapToGlobal(QPoint(0, 0));
     const QPoint centre = pel + QPoint(form->pel->Width() / 2, form->pel->Height() / 2);
     form->Button1->findChild<QPushButton*>()->click();

@@ -4,9 +4,8 @@
 // serves the folder this test writes a picture into.
 
 #include "viewer/Form1.h"
-#include "viewer/ImageHost.h"
 #include "viewer/Options.h"
-#include "viewer/SourcesFile.h"
+#include "viewer/Settings.h"
 
 #include "classlib/Application.h"
 
@@ -97,7 +96,6 @@ TEST(X11SourcesTest, ListsTheFileInOrderAndShowAsksForEachLocation) {
     ASSERT_TRUE(onTheHost.open(QIODevice::WriteOnly));
     onTheHost.write(Picture().data(), static_cast<qint64>(Picture().size()));
     onTheHost.close();
-    SetImageHost(host.toStdString());
     TRawHttpServer http(TRawHttpServer::Reply(
         testsupport::Head(
             "HTTP/1.1 200 OK",
@@ -119,12 +117,15 @@ TEST(X11SourcesTest, ListsTheFileInOrderAndShowAsksForEachLocation) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(entries).toJson());
     file.close();
-    // As main reads it.
-    SetSources(ChooseSources(
-        ParseViewerOptions({"pelorin-viewer", "--sources", file.fileName()}).SourcesFile));
+    // As main reads and gives them.
+    qputenv("PELORIN_IMAGE_HOST", host);
+    const TViewerSettings settings =
+        ReadViewerSettings(ParseViewerOptions({"pelorin-viewer", "--sources", file.fileName()}));
+    qunsetenv("PELORIN_IMAGE_HOST");
 
     TForm1* form = nullptr;
     classlib::Application().CreateForm(form);
+    form->SetSettings(settings);
     form->Show();
     ASSERT_TRUE(ProcessEventsUntil(
         [form] { return form->windowHandle() && form->windowHandle()->isExposed(); }));
@@ -179,7 +180,6 @@ TEST(X11SourcesTest, ListsTheFileInOrderAndShowAsksForEachLocation) {
     EXPECT_EQ(http.Requests().size(), 2u);
 
     classlib::Application().DestroyComponents();
-    SetSources(DefaultSources());
 }
 
 } // namespace

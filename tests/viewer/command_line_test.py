@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The viewer's command line as a user meets it: help on standard output with exit code 0, and
-refusals on standard error with exit code 2 before any window opens.
+"""The viewer's command line as a user meets it: help and version on standard output with exit
+code 0, and refusals on standard error with exit code 2, all without a display and before any
+window opens; Qt's own options reach Qt.
 
-Usage: command_line_test.py VIEWER
+Usage: command_line_test.py VIEWER VERSION
 """
 
 import json
@@ -16,6 +17,7 @@ from pathlib import Path
 
 class CommandLineTest(unittest.TestCase):
     viewer = None
+    version = None
 
     def setUp(self):
         folder = tempfile.TemporaryDirectory()
@@ -45,6 +47,23 @@ class CommandLineTest(unittest.TestCase):
                     self.assertIn(listed, result.stdout)
                 self.assertEqual(result.stderr, "")
 
+    def test_version_names_the_program_and_its_version(self):
+        for arguments in (["--version"], ["-v"], ["-platform", "offscreen", "--version"]):
+            with self.subTest(arguments=arguments):
+                result = self.run_viewer(*arguments)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, f"pelorin-viewer {self.version}\n")
+                self.assertEqual(result.stderr, "")
+
+    def test_qts_own_options_reach_qt(self):
+        # A platform that does not exist stops Qt, which names it: the option reached Qt and was
+        # not refused as unknown before.
+        result = self.run_viewer("-platform", "nosuchplatform", "-reverse")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertNotEqual(result.returncode, 2, result.stderr)
+        self.assertIn('"nosuchplatform"', result.stderr)
+        self.assertNotIn("Unknown option", result.stderr)
+
     def refused(self, cases):
         """Runs each (arguments, environment, problem) case, checks that the viewer stops with
         exit code 2 and the problem first on standard error, and gives each result, in its
@@ -61,6 +80,7 @@ class CommandLineTest(unittest.TestCase):
     def test_what_it_does_not_know_is_refused_with_a_usage_line(self):
         cases = [
             (["--bogus"], {}, "Unknown option 'bogus'."),
+            (["-platform"], {}, "Missing value after '-platform'."),
             (["europe"], {}, "Unexpected argument 'europe'."),
             (["--sources"], {}, "Missing value after '--sources'."),
             ([], {"PELORIN_SOURCES": ""}, "PELORIN_SOURCES names no file."),
@@ -98,4 +118,5 @@ class CommandLineTest(unittest.TestCase):
 
 if __name__ == "__main__":
     CommandLineTest.viewer = sys.argv.pop(1)
+    CommandLineTest.version = sys.argv.pop(1)
     unittest.main()
