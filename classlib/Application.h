@@ -20,9 +20,10 @@ using TExceptionEvent = TEvent<TObject*, const std::exception&>;
 /// UI thread.
 class PELORIN_CLASSLIB_EXPORT TApplication : public TComponent {
 public:
-    /// The application object; Application() holds the one a program uses.
+    /// An application object, which handles the exceptions that controls report
+    /// (SetExceptionHandler). Application() holds the one a program uses.
     TApplication();
-    /// Destroys the forms it still owns.
+    /// Gives the exceptions back to the default handler and destroys the forms it still owns.
     ~TApplication() override;
 
     /// The class information of TApplication.

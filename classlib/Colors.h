@@ -21,12 +21,12 @@ inline constexpr TColor clSystemColor = -0x01000000;
 /// A system colour, resolved against the application's palette when drawn.
 ///@{
 inline constexpr TColor clWindow = clSystemColor + 5;         ///< The background of text entry.
-inline constexpr TColor clWindowText = clSystemColor + 8;     ///< Text on clWindow.
+inline constexpr TColor clWindowText = clSystemColor + 8;     ///< Text on a window's background.
 inline constexpr TColor clHighlight = clSystemColor + 13;     ///< The selection's background.
 inline constexpr TColor clHighlightText = clSystemColor + 14; ///< Text on clHighlight.
 inline constexpr TColor clBtnFace = clSystemColor + 15;       ///< The face of buttons and forms.
 inline constexpr TColor clBtnShadow = clSystemColor + 16;     ///< The shadow of a raised edge.
-inline constexpr TColor clGrayText = clSystemColor + 17;      ///< Text that is disabled.
+inline constexpr TColor clGrayText = clSystemColor + 17;      ///< Dimmed text.
 inline constexpr TColor clBtnText = clSystemColor + 18;       ///< Text on clBtnFace.
 inline constexpr TColor clBtnHighlight = clSystemColor + 20;  ///< The light of a raised edge.
 ///@}

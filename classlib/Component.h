@@ -105,9 +105,9 @@ private:
 };
 
 /// Adds a class to the registry that the form reader creates components from (class name to
-/// class information with a factory). The information must outlive the registry's use of it.
+/// class information with a factory); the registry keeps a pointer to the information. Any thread.
 PELORIN_CLASSLIB_EXPORT void RegisterClass(const TClassInfo& info);
-/// The registered class of that name, or null.
+/// The registered class of that name (ASCII case-insensitive), or null. Any thread.
 PELORIN_CLASSLIB_EXPORT const TClassInfo* FindClass(const std::string& name);
 
 } // namespace classlib

@@ -109,7 +109,7 @@ using TStartDragEvent = TEvent<TObject*, TDragObject*&>;
 /// Any control: a component that is a Qt widget, placed in its Parent.
 class PELORIN_CLASSLIB_EXPORT TControl : public QWidget, public TComponent {
 public:
-    /// A visible control without a parent, owned by owner.
+    /// A control without a parent, owned by owner. Visible is True.
     explicit TControl(TComponent* owner);
     /// Destroys the owned components, last created first, while this widget is still whole.
     ~TControl() override;
@@ -146,8 +146,8 @@ public:
 
     /// Default True. A control with a parent is shown with it; one without is shown by its user.
     bool Visible() const { return FVisible; }
-    /// Shows or hides the control. A control without a parent that a form is reading is shown
-    /// once the form is loaded.
+    /// Shows or hides the control. A control without a parent (a form) that is being read from
+    /// a form file only records the value; the form shows itself once loaded.
     void SetVisible(bool value);
     /// SetVisible(true).
     void Show() { SetVisible(true); }

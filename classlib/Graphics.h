@@ -76,7 +76,7 @@ private:
     const QPaintDevice* FDevice = nullptr;
 };
 
-/// A clipboard format's number (the system has no clipboard formats of its kind).
+/// A clipboard format's number.
 using TClipboardFormat = std::uint16_t;
 /// A handle of clipboard data.
 using TClipboardHandle = std::uintptr_t;
