@@ -1,5 +1,6 @@
 #pragma once
-// A progress bar with an unsigned 32-bit range.
+/// @file
+/// A progress bar with an unsigned 32-bit range.
 
 #include "classlib/Controls.h"
 #include "classlib/Export.h"
@@ -11,27 +12,32 @@ class QProgressBar;
 
 namespace classlib {
 
-// Shows Position within Min..Max as a filled share of the bar: none at or below Min, all at or
-// above Max. Min, Max and Position may be written from any thread (see Controls.h); writing the
-// value a property already holds returns at once, without a trip to the UI thread.
+/// Shows Position within Min..Max as a filled share of the bar: none at or below Min, all at or
+/// above Max. Min, Max and Position may be written from any thread (see Controls.h); writing the
+/// value a property already holds returns at once, without a trip to the UI thread.
 class PELORIN_CLASSLIB_EXPORT TProgressBar : public TWinControl {
 public:
+    /// An empty bar, owned by owner.
     explicit TProgressBar(TComponent* owner);
 
+    /// The class information of TProgressBar.
     static const TClassInfo& StaticClass();
     const TClassInfo& ClassType() const override { return StaticClass(); }
 
-    // Default 0.
+    /// The value of an empty bar. Default 0. Any thread.
     std::uint32_t Min() const { return FMin; }
+    /// Sets Min. Any thread.
     void SetMin(std::uint32_t value);
-    // Default 100.
+    /// The value of a full bar. Default 100. Any thread.
     std::uint32_t Max() const { return FMax; }
+    /// Sets Max. Any thread.
     void SetMax(std::uint32_t value);
-    // Kept as written, even outside Min..Max. Default 0.
+    /// The value shown, kept as written, even outside Min..Max. Default 0. Any thread.
     std::uint32_t Position() const { return FPosition; }
+    /// Sets Position. Any thread.
     void SetPosition(std::uint32_t value);
 
-    // The bar as Qt shows it, for those who look at pixels.
+    /// The bar as Qt shows it, for those who look at pixels.
     const QProgressBar* Bar() const { return FBar; }
 
 private:

@@ -214,7 +214,7 @@ void TControl::SetShowHint(bool value) {
 void TControl::SetParentShowHint(bool value) {
     if (value == FParentShowHint)
         return;
-    // Leaving the parent keeps what the parent said until now.
+    // Leaving the parent keeps the value the parent gave last.
     if (!value)
         FShowHint = ShowHint();
     FParentShowHint = value;

@@ -1,5 +1,7 @@
 #include "classlib/SysUtils.h"
 
+#include <QByteArrayView>
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -35,9 +37,11 @@ std::string AsciiUpperCase(std::string_view text) {
     return result;
 }
 
+// Qt's comparison of bytes without their case folds ASCII letters only, as these promise.
 bool AsciiEqualsNoCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+    return QByteArrayView(a.data(), static_cast<qsizetype>(a.size()))
+               .compare(QByteArrayView(b.data(), static_cast<qsizetype>(b.size())),
+                        Qt::CaseInsensitive) == 0;
 }
 
 bool AsciiStartsWithNoCase(std::string_view text, std::string_view prefix) {

@@ -1,6 +1,7 @@
 #pragma once
-// Published properties: what the form reader and writer may get and set by name. A property is
-// described once, next to its class, with the getter and setter the class already has.
+/// @file
+/// Published properties: what the form reader and writer may get and set by name. A property is
+/// described once, next to its class, with the getter and setter the class already has.
 
 #include "classlib/Events.h"
 #include "classlib/Export.h"
@@ -22,54 +23,79 @@ namespace classlib {
 
 class TPersistent;
 
-enum class TPropKind { Integer, Boolean, String, Enumeration, Set, Strings, Class, Method };
-
-// An enumeration's identifiers, indexed by ordinal.
-struct PELORIN_CLASSLIB_EXPORT TEnumInfo {
-    std::string TypeName;
-    std::vector<std::string> Names;
-    std::optional<int> OrdinalOf(std::string_view name) const; // ASCII case-insensitive
+/// What kind of value a published property holds, and so how a form file writes it.
+enum class TPropKind {
+    Integer,     ///< A whole number (a named one too, see IdentInt.h).
+    Boolean,     ///< True or False.
+    String,      ///< A quoted string.
+    Enumeration, ///< One identifier of an enumeration.
+    Set,         ///< A set of an enumeration's identifiers, [a, b].
+    Strings,     ///< A list of strings, ( 'a' 'b' ).
+    Class,       ///< A nested persistent object, stored as dotted properties.
+    Method       ///< An event, stored as the name of a method of the root.
 };
 
-// Specialise for each published enumeration: static const TEnumInfo& Info().
+/// An enumeration's identifiers, indexed by ordinal.
+struct PELORIN_CLASSLIB_EXPORT TEnumInfo {
+    /// The enumeration's name, for messages ("TAlign").
+    std::string TypeName;
+    /// The identifiers, by ordinal.
+    std::vector<std::string> Names;
+    /// The ordinal of the identifier (ASCII case-insensitive); none for an unknown one.
+    std::optional<int> OrdinalOf(std::string_view name) const;
+};
+
+/// Specialise for each published enumeration: static const TEnumInfo& Info().
 template <class E> struct TEnumTraits;
 
+/// An identifier as a form file holds it: the value of an enumeration property.
 struct TIdent {
-    std::string Name;
+    std::string Name; ///< The identifier as written.
+    /// Equal when the names are (with their case).
     bool operator==(const TIdent&) const = default;
 };
+/// A set as a form file holds it: identifiers in brackets.
 struct TSetValue {
-    std::vector<std::string> Names;
+    std::vector<std::string> Names; ///< The identifiers, in the order written.
+    /// Equal when the same names come in the same order.
     bool operator==(const TSetValue&) const = default;
 };
+/// A string list as a form file holds it.
 struct TStringsValue {
-    std::vector<std::string> Items;
+    std::vector<std::string> Items; ///< The strings, in order.
+    /// Equal when the same strings come in the same order.
     bool operator==(const TStringsValue&) const = default;
 };
-// The value of a simple property as the form format carries it. Enumerations are identifiers.
+/// The value of a simple property as the form format carries it. Enumerations are identifiers.
 using TValue = std::variant<std::int64_t, bool, std::string, TIdent, TSetValue, TStringsValue>;
 
+/// One published property of a class: its name, kind and how to get and set it on an object of
+/// the class. Made by MakeProp and its siblings.
 struct TPropInfo {
+    /// The property's name in form files.
     std::string Name;
+    /// What the property holds; says which of the accessors below are set.
     TPropKind Kind = TPropKind::Integer;
-    const TEnumInfo* Enum = nullptr; // Enumeration and Set
+    /// The enumeration of an Enumeration or Set property; null otherwise.
+    const TEnumInfo* Enum = nullptr;
 
-    // Simple kinds.
+    /// Simple kinds: the object's value.
     std::function<TValue(const TObject&)> Get;
-    std::function<void(TObject&, const TValue&)> Set; // raises Exception on a value out of range
+    /// Simple kinds: sets the object's value; raises Exception on a value out of range.
+    std::function<void(TObject&, const TValue&)> Set;
 
-    // Class kind: the nested persistent object itself, whose own properties are stored dotted.
+    /// Class kind: the nested persistent object itself, whose own properties are stored dotted.
     std::function<TPersistent*(TObject&)> GetObject;
 
-    // Method kind: the stored method name ("" when unassigned or bound in code), and binding to
-    // a published method (the TEvent<...> the root component keeps under that name). Raises
-    // Exception when the method's signature is not the event's.
+    /// Method kind: the stored method name ("" when unassigned or bound in code).
     std::function<std::string(const TObject&)> GetMethodName;
+    /// Method kind: binds the event to a published method (the TEvent<...> the root component
+    /// keeps under that name). Raises Exception when the method's signature is not the event's.
     std::function<void(TObject&, const std::any& method, const std::string& methodName)> SetMethod;
 
-    // Written when the value differs from the default; a property without one is always written.
+    /// Written when the value differs from the default; a property without one is always written.
     std::optional<TValue> Default;
-    // An extra storage rule; a property is written only when this (if set) says so.
+    /// An extra storage rule; a property is written only when this (if set) says so.
     std::function<bool(const TObject&)> Stored;
 };
 
@@ -173,7 +199,8 @@ template <class E> struct TPropTraits<std::set<E>> {
 
 } // namespace detail
 
-// A property with a getter and a setter of the class.
+/// A property of class C of type T with a getter and a setter of the class, written when it
+/// differs from the default, if one is given.
 template <class C, class T, class G, class S>
 TPropInfo MakeProp(std::string name, G getter, S setter, std::optional<T> defaultValue = {}) {
     using Traits = detail::TPropTraits<T>;
@@ -192,7 +219,7 @@ TPropInfo MakeProp(std::string name, G getter, S setter, std::optional<T> defaul
     return info;
 }
 
-// A property that reads and writes a field directly.
+/// A property of class C that reads and writes a field directly.
 template <class C, class T>
 TPropInfo MakeFieldProp(std::string name, T C::*field, std::optional<T> defaultValue = {}) {
     return MakeProp<C, T>(
@@ -200,7 +227,8 @@ TPropInfo MakeFieldProp(std::string name, T C::*field, std::optional<T> defaultV
         [field](C& c, T v) { c.*field = std::move(v); }, std::move(defaultValue));
 }
 
-// A nested persistent object, stored as dotted properties.
+/// A nested persistent object of class T in class C, got with the getter and stored as dotted
+/// properties.
 template <class C, class T, class G> TPropInfo MakeObjectProp(std::string name, G getter) {
     TPropInfo info;
     info.Name = std::move(name);
@@ -211,7 +239,7 @@ template <class C, class T, class G> TPropInfo MakeObjectProp(std::string name, 
     return info;
 }
 
-// An event property on an event field.
+/// An event property on an event field of class C.
 template <class C, class... Args>
 TPropInfo MakeEventProp(std::string name, TEvent<Args...> C::*field) {
     TPropInfo info;

@@ -13,8 +13,10 @@ include(GenerateExportHeader)
 #                              The component also gets Pelorin/Version.h from the project's version.
 #   name_static                the same objects as a static library, for the viewer, the tests,
 #                              the benchmarks and the fuzzers, which also reach what is not exported.
-# Its headers are included by folder from the source root (from the include folder once installed)
-# and need C++20 of their users; only the HEADERS listed are installed. LAYERS are the layers it
+# Its headers are included by folder from the source root ("classlib/Controls.h",
+# "Pelorin/Pelorin.h"), and the same way once installed, from the project's own include folder
+# (PELORIN_INSTALL_INCLUDEDIR: include/Pelorin/classlib/Controls.h); they need C++20 of their
+# users. Only the HEADERS listed are installed. LAYERS are the layers it
 # builds on; each library links the same kind of library of them.
 function(pelorin_add_layer name)
     cmake_parse_arguments(ARG "" "" "SOURCES;HEADERS;LAYERS;PUBLIC;PRIVATE" ${ARGN})
@@ -57,6 +59,12 @@ function(pelorin_add_layer name)
     target_sources(${name}
         PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR} FILES ${ARG_HEADERS}
         PUBLIC FILE_SET export TYPE HEADERS BASE_DIRS ${export_dir} FILES ${generated})
+    # The API reference is made from the installed headers (cmake/Docs.cmake); Export.h holds
+    # only the macros that mark what is exported.
+    set(documented ${ARG_HEADERS})
+    list(TRANSFORM documented PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(FILTER generated EXCLUDE REGEX "/Export\\.h$")
+    set_property(GLOBAL APPEND PROPERTY PELORIN_DOCUMENTED_HEADERS ${documented} ${generated})
     set(layers ${ARG_LAYERS})
     list(TRANSFORM layers PREPEND Pelorin::)
     pelorin_layer_requirements(${name} ${layers})
@@ -78,7 +86,7 @@ macro(pelorin_layer_requirements target)
     target_include_directories(${target} PUBLIC
         $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
         $<BUILD_INTERFACE:${export_dir}>
-        $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+        $<INSTALL_INTERFACE:${PELORIN_INSTALL_INCLUDEDIR}>)
     target_compile_features(${target} PUBLIC cxx_std_20)
     target_link_libraries(${target} PUBLIC ${ARGN} ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     # The libraries hold the objects' moc output already.

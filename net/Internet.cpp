@@ -3,12 +3,11 @@
 #include "net/ChunkBuffer.h"
 #include "net/CurlLibrary.h"
 
+#include <QLatin1StringView>
 #include <QLoggingCategory>
 #include <QUrl>
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 #include <string_view>
 
@@ -23,14 +22,6 @@ struct TInternetSession::TClient {
 namespace {
 
 Q_LOGGING_CATEGORY(lcNet, "pelorin.net", QtWarningMsg)
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
-}
 
 } // namespace
 
@@ -182,10 +173,12 @@ struct TInternetRequest::TTransfer {
         const std::string_view line(data, size * count);
         if (self.HeadersDone)
             return line.size();
-        if (StartsWithNoCase(line, "HTTP/")) {
+        // Header names are ASCII and compared without their case.
+        const QLatin1StringView text(line.data(), static_cast<qsizetype>(line.size()));
+        if (text.startsWith(QLatin1StringView("HTTP/"), Qt::CaseInsensitive)) {
             self.SawLocation = false;
             self.HeadEnded = false;
-        } else if (StartsWithNoCase(line, "Location:"))
+        } else if (text.startsWith(QLatin1StringView("Location:"), Qt::CaseInsensitive))
             self.SawLocation = true;
         else if (line == "\r\n" || line == "\n") {
             long code = 0;

@@ -1,14 +1,21 @@
 // Shows a picture file centred in a window, with the image control as an ordinary Qt widget.
 //   show-picture map.jpg
+//   show-picture --version      the version of the component it was built with
 #include <Pelorin/Pelorin.h>
+#include <Pelorin/Version.h>
 
 #include <QApplication>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("show-picture with Pelorin %s\n", PELORIN_VERSION_STRING);
+        return 0;
+    }
     QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: show-picture IMAGE-FILE\n");
