@@ -4,15 +4,16 @@
 #include "classlib/StdCtrls.h"
 #include "classlib/Thread.h"
 
+#include "support/BeforeEachEvent.h"
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
+#include <QMetaObject>
 #include <QProgressBar>
-#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -22,11 +23,14 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace classlib;
 
+using testsupport::IsHandedOverCall;
 using testsupport::ProcessEventsUntil;
+using testsupport::TBeforeEachEvent;
 
 namespace {
 
@@ -41,6 +45,22 @@ protected:
 private:
     std::function<void()> FBody;
 };
+
+// Waits, without running the UI event loop, until the condition holds or a generous bound has
+// passed; returns whether it holds.
+template <class F> bool WaitWithoutEventsUntil(F condition) {
+    for (int i = 0; i < 30000 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return condition();
+}
+
+// Runs the UI event loop until a call queued now has run, and so every call queued before it.
+bool RunEverythingQueuedSoFar() {
+    bool reached = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
+    return ProcessEventsUntil([&reached] { return reached; });
+}
 
 TEST(ProgressBarThreadTest, WritesFromAWorkerApplyOnTheUiThreadInOrderEachBeforeTheNext) {
     TProgressBar bar(nullptr);
@@ -87,9 +107,7 @@ TEST(ProgressBarThreadTest, WritingTheValueHeldNeedsNoTripToTheUiThread) {
         }
         returned = true;
     });
-    for (int i = 0; i < 1000 && !returned; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(returned.load());
+    EXPECT_TRUE(WaitWithoutEventsUntil([&] { return returned.load(); }));
     // Were a write waiting, it would go through now.
     ASSERT_TRUE(ProcessEventsUntil([&] { return returned.load(); }));
     worker.WaitFor();
@@ -114,17 +132,34 @@ TEST_P(AnyThreadSetterTest, WriteFromAWorkerWaitsForTheUiThreadThenShows) {
     bar.SetMax(1000);
     bar.SetPosition(500);
     TLabel label(nullptr);
+    const auto shown = [&] { return GetParam().Shown(bar, label); };
+    ASSERT_FALSE(shown());
+    {
+        // While the UI thread runs no events, the write waits for it; a worker stopped meanwhile
+        // gives up (TThread::Synchronize), and the write is never carried out.
+        std::atomic<bool> returned = false;
+        TLambdaThread worker([&] {
+            GetParam().Write(bar, label);
+            returned = true;
+        });
+        worker.Terminate();
+        EXPECT_TRUE(WaitWithoutEventsUntil([&] { return returned.load(); }))
+            << "a stopped worker kept waiting";
+        EXPECT_FALSE(shown()) << "carried out on the worker";
+        // Also lets a worker go that kept waiting.
+        ASSERT_TRUE(RunEverythingQueuedSoFar());
+        worker.WaitFor();
+        EXPECT_FALSE(shown()) << "handed over without waiting for the UI thread";
+    }
+    // Once the UI thread runs events, it carries the write out and lets the worker go on.
     std::atomic<bool> returned = false;
     TLambdaThread worker([&] {
         GetParam().Write(bar, label);
         returned = true;
     });
-    // The UI thread runs no events yet, so the write cannot have been carried out.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(returned.load()) << "the write did not wait for the UI thread";
     ASSERT_TRUE(ProcessEventsUntil([&] { return returned.load(); }));
     worker.WaitFor();
-    EXPECT_TRUE(GetParam().Shown(bar, label));
+    EXPECT_TRUE(shown());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,22 +186,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TAnyThreadSetter>& row) { return row.param.Name; });
 
 TEST(ProgressBarThreadTest, DestroyingTheBarReleasesAWorkerWaitingToWrite) {
+    // Nothing else is queued on the application object when the write arrives.
+    QCoreApplication::sendPostedEvents();
     auto* bar = new TProgressBar(nullptr);
-    std::atomic<bool> writing = false;
+    // The worker has handed its write over and waits; the bar goes just before the write would
+    // run.
+    const TBeforeEachEvent deleteBar([&bar](QObject* watched, QEvent* event) {
+        if (IsHandedOverCall(watched, event))
+            delete std::exchange(bar, nullptr);
+    });
     std::atomic<bool> returned = false;
-    TLambdaThread worker([&] {
-        writing = true;
-        bar->SetPosition(1);
+    TLambdaThread worker([target = bar, &returned] {
+        target->SetPosition(1);
         returned = true;
     });
-    while (!writing)
-        std::this_thread::yield();
-    // Lets the worker post its write and wait; the UI thread does not run it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    delete bar;
     // When the UI thread comes round to the write, it drops it and lets the worker go.
     EXPECT_TRUE(ProcessEventsUntil([&] { return returned.load(); }));
     worker.WaitFor();
+    EXPECT_EQ(bar, nullptr) << "the write never came up";
+    delete bar;
 }
 
 class TPaintCounter : public TGraphicControl {
@@ -205,8 +243,7 @@ TEST(GraphicControlThreadTest, InvalidateHandedOverBeforeTheControlIsDestroyedIs
     });
     worker.WaitFor();
     delete control;
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(RunEverythingQueuedSoFar());
     EXPECT_EQ(ran, 0);
 }
 
@@ -253,8 +290,7 @@ TEST(QueuedCallsTest, ACallThatDestroysTheContextDropsTheRest) {
         control->Post([&] { ++ran; });
     });
     worker.WaitFor();
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(RunEverythingQueuedSoFar());
     EXPECT_EQ(ran, 0);
 }
 

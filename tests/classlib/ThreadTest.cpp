@@ -1,13 +1,13 @@
 #include "classlib/Thread.h"
 
+#include "support/BeforeEachEvent.h"
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEvent>
 #include <QObject>
-#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -15,7 +15,9 @@
 
 using classlib::TThread;
 
+using testsupport::IsHandedOverCall;
 using testsupport::ProcessEventsUntil;
+using testsupport::TBeforeEachEvent;
 
 namespace {
 
@@ -71,26 +73,44 @@ TEST(ThreadTest, TerminatedThreadStopsWaitingForThePendingCall) {
 }
 
 TEST(ThreadTest, DestroyedContextReleasesTheWaitingThread) {
+    // Nothing else is queued on the application object when the worker's call arrives.
+    QCoreApplication::sendPostedEvents();
     auto context = std::make_unique<QObject>();
     std::atomic<int> result{-1};
     QObject* const receiver = context.get();
+    // The call is queued when it comes up, so the context was alive when Synchronize was called;
+    // it goes just before the call would run.
+    const TBeforeEachEvent deleteContext([&context](QObject* watched, QEvent* event) {
+        if (IsHandedOverCall(watched, event))
+            context.reset();
+    });
     TLambdaThread thread([&] { result = TThread::Synchronize(receiver, [] {}) ? 1 : 0; });
     thread.Start();
-    // Give the worker ample time to queue its call, then delete the receiver unprocessed.
-    QThread::msleep(200);
-    context.reset();
     ASSERT_TRUE(ProcessEventsUntil([&] { return result != -1; }));
     thread.WaitFor();
+    EXPECT_EQ(context, nullptr) << "the call never came up";
     EXPECT_EQ(result, 0);
 }
 
 TEST(ThreadTest, FreeOnTerminateThreadsDeleteThemselves) {
+    class TCountedThread : public TLambdaThread {
+    public:
+        TCountedThread(std::function<void()> body, std::atomic<int>& deleted)
+            : TLambdaThread(std::move(body)), FDeleted(deleted) {}
+        ~TCountedThread() override { ++FDeleted; }
+
+    private:
+        std::atomic<int>& FDeleted;
+    };
     std::atomic<int> ran{0};
+    std::atomic<int> deleted{0};
     for (int i = 0; i < 10; ++i) {
-        auto* thread = new TLambdaThread([&] { ++ran; });
+        auto* thread = new TCountedThread([&] { ++ran; }, deleted);
         thread->FreeOnTerminate = true;
         thread->Start();
     }
-    EXPECT_TRUE(TThread::WaitForDetached(std::chrono::seconds(10)));
+    // A detached thread counts as ended once it has deleted itself.
+    EXPECT_TRUE(TThread::WaitForDetached(std::chrono::seconds(30)));
     EXPECT_EQ(ran, 10);
+    EXPECT_EQ(deleted, 10);
 }

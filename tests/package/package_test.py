@@ -4,8 +4,8 @@
   build      builds the package with CPack and unpacks it into a scratch root (the others need it)
   contents   its control fields and file list
   validate   the desktop entry, the AppStream metadata and the icons' sizes
-  show       the unpacked viewer under a virtual X server asks a loopback server for the region's
-             image when Show is clicked
+  show       the unpacked viewer under a virtual X server asks a loopback server for the image of
+             the region clicked in the list when Show is clicked, and for nothing before
   sources    the same with a list of pictures in the configuration directory: Show asks for the
              first entry's location
   bad_host   a refused PELORIN_IMAGE_HOST stops the viewer with a message and exit code 2
@@ -31,7 +31,10 @@ ICON_SIZES = (16, 32, 48, 64, 128, 256)
 CAPTION = "Pelorin based satellite image viewer"
 # Button1's centre in the window's client area, from the stored layout.
 SHOW_BUTTON = (496 + 121 // 2, 184 + 25 // 2)
+# Within the list's second row (the list is at 496, 24; a row is 12 to 22 pixels high).
+SECOND_ROW = (496 + 121 // 2, 24 + 24)
 EUROPE = "/graphics/satellite/europe.jpg"
+AFRICA = "/graphics/satellite/africa.jpg"
 WAIT_SECONDS = 30
 
 PROGRAM = "usr/bin/pelorin-viewer"
@@ -192,9 +195,10 @@ def under_xvfb():
         sys.exit(subprocess.run(command).returncode)
 
 
-def paths_asked_on_show(args, config_home):
-    """Runs the unpacked viewer with the given configuration directory, clicks Show and gives the
-    paths that the loopback image service was asked for."""
+def paths_asked_on_show(args, config_home, row=None):
+    """Runs the unpacked viewer with the given configuration directory, clicks the given point of
+    the list, if any, then Show, and gives the paths that the loopback image service had been
+    asked for once a first request came."""
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), RecordingHandler)
     server.paths = []
     server.image = args.image.read_bytes()
@@ -207,11 +211,9 @@ def paths_asked_on_show(args, config_home):
                      timeout=WAIT_SECONDS).split()[0]
         if "_NET_WM_ICON(CARDINAL)" not in run(["xprop", "-id", window, "_NET_WM_ICON"]):
             fail("the window has no icon")
-        time.sleep(0.5)
-        if server.paths:
-            fail(f"requests before Show: {server.paths}")
-        run(["xdotool", "mousemove", "--sync", "--window", window, *map(str, SHOW_BUTTON),
-             "click", "1"])
+        for point in ([row] if row else []) + [SHOW_BUTTON]:
+            run(["xdotool", "mousemove", "--sync", "--window", window, *map(str, point),
+                 "click", "1"])
         wait_for(lambda: server.paths, "the viewer's request after Show")
         if viewer.poll() is not None:
             fail(f"the viewer exited with {viewer.returncode}")
@@ -225,9 +227,11 @@ def paths_asked_on_show(args, config_home):
 def step_show(args):
     under_xvfb()
     with tempfile.TemporaryDirectory() as config_home:
-        paths = paths_asked_on_show(args, config_home)
-    if paths != [EUROPE]:
-        fail(f"Show asked for {paths}, expected [{EUROPE!r}]")
+        paths = paths_asked_on_show(args, config_home, row=SECOND_ROW)
+    # A request of the viewer's own before Show would be for Europe, selected at start, and would
+    # come first: Show is dropped while a download runs.
+    if paths != [AFRICA]:
+        fail(f"Show asked for {paths}, expected only [{AFRICA!r}]")
 
 
 def step_sources(args):
