@@ -53,8 +53,10 @@ void TApplication::Run() {
 }
 
 void TApplication::HandleException(const std::exception& e) {
-    OnException.RaiseIfAssigned(this, e);
-    else ShowException(e);
+    if (OnException.Assigned())
+        OnException(this, e);
+    else
+        ShowException(e);
 }
 
 void TApplication::FormCreated(TForm& form) {
