@@ -1,40 +1,58 @@
 #include "Pelorin/WebPicture.h"
 
-#include "Pelorin/DownloadJob.h"
+#include "Pelorin/Download.h"
 
 #include "classlib/SysUtils.h"
 
 #include <string_view>
 
+namespace {
+
+constexpr std::string_view kResourcePrefix = "RES://";
+constexpr std::string_view kFilePrefix = "FILE://";
+
+// What a location names, by its prefix in any case. Any text that names no resource and no file
+// is downloaded, as an http URL; only a location that says http or https is refreshed.
+enum class TLocationKind { Resource, File, HttpUrl, OtherText };
+
+TLocationKind KindOf(const std::string& location) {
+    using classlib::AsciiStartsWithNoCase;
+    if (AsciiStartsWithNoCase(location, kResourcePrefix))
+        return TLocationKind::Resource;
+    if (AsciiStartsWithNoCase(location, kFilePrefix))
+        return TLocationKind::File;
+    if (AsciiStartsWithNoCase(location, "http://") || AsciiStartsWithNoCase(location, "https://"))
+        return TLocationKind::HttpUrl;
+    return TLocationKind::OtherText;
+}
+
+} // namespace
+
 void TWebPicture::SetURL(const std::string& Value) {
-    constexpr std::string_view resourcePrefix = "RES://";
-    constexpr std::string_view filePrefix = "FILE://";
+    const TLocationKind kind = KindOf(Value);
     // Only one download at a time: while one runs, further URLs are dropped.
-    const bool web = !classlib::AsciiStartsWithNoCase(Value, resourcePrefix) &&
-                     !classlib::AsciiStartsWithNoCase(Value, filePrefix);
-    if (web && FThreadBusy)
+    if (kind != TLocationKind::Resource && kind != TLocationKind::File && FThreadBusy)
         return;
     FLocation = Value;
-    if (classlib::AsciiStartsWithNoCase(Value, resourcePrefix)) {
-        const std::string name = Value.substr(resourcePrefix.size());
-        if (!name.empty())
-            LoadFromResourceName(classlib::HInstance(), name);
+    switch (kind) {
+    case TLocationKind::Resource:
+        if (Value.size() > kResourcePrefix.size())
+            LoadFromResourceName(classlib::HInstance(), Value.substr(kResourcePrefix.size()));
+        return;
+    case TLocationKind::File:
+        if (Value.size() > kFilePrefix.size())
+            LoadFromFile(Value.substr(kFilePrefix.size()));
+        return;
+    case TLocationKind::HttpUrl:
+    case TLocationKind::OtherText:
+        FURL = Value;
+        StartDownload({});
         return;
     }
-    if (classlib::AsciiStartsWithNoCase(Value, filePrefix)) {
-        const std::string path = Value.substr(filePrefix.size());
-        if (!path.empty())
-            LoadFromFile(path);
-        return;
-    }
-    FURL = Value;
-    StartDownload({});
 }
 
 bool TWebPicture::Refresh() {
-    const bool web = classlib::AsciiStartsWithNoCase(FLocation, "http://") ||
-                     classlib::AsciiStartsWithNoCase(FLocation, "https://");
-    if (!web || FThreadBusy)
+    if (KindOf(FLocation) != TLocationKind::HttpUrl || FThreadBusy)
         return false;
     FURL = FLocation;
     // Only the picture held, if it came from this URL, can be confirmed unchanged.
@@ -44,12 +62,17 @@ bool TWebPicture::Refresh() {
 }
 
 void TWebPicture::StartDownload(const net::TValidators& conditions) {
-    // The last download cleared the busy flag just before reporting its end, which may still be
-    // under way on its worker: wait for it, so that nothing of that download outlives this call.
+    // The busy flag is clear, so the last download can at most be reporting its end: wait for
+    // that, so that nothing of it outlives this call.
     if (FDownload)
-        FDownload->Kill();
+        FDownload->WaitForEnd();
     FThreadBusy = true;
-    // A fresh job per download: a finished worker may still hold the previous one.
-    FDownload = std::make_shared<TDownloadJob>();
-    FDownload->Start(*this, FURL, conditions);
+    // Kept before its worker starts, which may destroy the picture from a handler.
+    FDownload = std::make_shared<TDownload>(*this, FURL, conditions);
+    FDownload->Start();
+}
+
+void TWebPicture::CancelDownload() {
+    if (FDownload)
+        FDownload->Cancel();
 }

@@ -107,8 +107,7 @@ void TPelorin::load(const QString& location) {
 }
 
 void TPelorin::cancelDownload() {
-    if (FWebPicture->FThreadBusy)
-        FCancelRequested = true;
+    FWebPicture->CancelDownload();
 }
 
 void TPelorin::Loaded() {
@@ -184,8 +183,6 @@ void TPelorin::PictureDownLoadError(TObject*, const std::string& err) {
 
 void TPelorin::PictureDownLoadCancel(TObject*, bool& Cancel) {
     OnDownLoadCancel.RaiseIfAssigned(this, Cancel);
-    if (FCancelRequested)
-        Cancel = true;
 }
 
 void TPelorin::PictureDownLoadProgress(TObject*, std::uint32_t dwSize, std::uint32_t dwTotSize) {
@@ -198,7 +195,6 @@ void TPelorin::PictureDownLoadComplete(TObject*) {
 }
 
 void TPelorin::PictureDownloadStart(TObject*) {
-    FCancelRequested = false; // a request for an earlier download does not carry over
     Emit([this] { UpdateDownloading(); });
 }
 

@@ -13,7 +13,8 @@
 // Two faces report a download. The Qt signals below are emitted on the thread the control lives
 // on (the UI thread), queued from the download's worker, which never waits for them. The download
 // events (OnDownLoadProgress and the others) are called on the worker itself, with the control as
-// Sender, for code that must act before the next chunk is read.
+// Sender, for code that must act before the next chunk is read. TDownload (Pelorin/Download.h in
+// the sources) states a download's order, threads and end.
 
 #include "Pelorin/DownloadEvents.h"
 #include "Pelorin/Export.h"
@@ -27,7 +28,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -115,8 +115,9 @@ public Q_SLOTS:
     // load at once, anything else starts an http download unless one runs already (then it is
     // dropped). A resource that cannot be decoded is reported as an exception in code Qt calls.
     void load(const QString& location);
-    // Stops the running download at the next point between two reads, as a handler of
-    // OnDownLoadCancel that sets Cancel would; nothing is loaded. Does nothing when idle.
+    // Stops the running download once the progress and cancel events of its read under way have
+    // been raised, as a handler of OnDownLoadCancel that sets Cancel does; nothing is loaded.
+    // Does nothing when idle.
     void cancelDownload();
 
 Q_SIGNALS:
@@ -177,8 +178,6 @@ private:
     TWebPicture* FWebPicture;
     TPicturePosition FPicturePosition = TPicturePosition::bpTopLeft;
 
-    // Set by cancelDownload, read by the worker between reads; cleared when a download starts.
-    std::atomic<bool> FCancelRequested{false};
     // Read and written on the control's thread only.
     QString FLocation;
     bool FDownloading = false;

@@ -1,6 +1,6 @@
 #include "Pelorin/WebPicture.h"
 
-#include "Pelorin/DownloadJob.h"
+#include "Pelorin/Download.h"
 
 #include "classlib/Component.h"
 #include "classlib/SysUtils.h"

@@ -6,7 +6,8 @@
 // Threads: the held bytes, Empty and the decoded picture change together under one mutex that
 // drawing, the size queries and every loader take briefly, so painting never sees a half-replaced
 // picture. An http download runs on a worker thread of its own and raises the download events
-// and OnChange there.
+// and OnChange there; TDownload (Pelorin/Download.h in the sources) states its threads, its order,
+// its end and who owns what.
 
 #include "Pelorin/DownloadEvents.h"
 #include "Pelorin/Export.h"
@@ -25,12 +26,14 @@
 #include <string>
 #include <vector>
 
-class TDownloadJob;
+class TDownload;
+class TPelorin;
 
 class PELORIN_EXPORT TWebPicture : public classlib::TGraphic {
 public:
     TWebPicture();
-    // Does not wait for anything: a running download is cancelled and detached.
+    // Kills a running download: its transfer stops and it raises nothing more. Waits for nothing
+    // but a download event handler that is running at that moment.
     ~TWebPicture() override;
 
     static const classlib::TClassInfo& StaticClass();
@@ -88,14 +91,15 @@ public:
     std::atomic<bool> FThreadBusy{false};
     // Not stored in forms; the image control uses them. A download raises OnDownloadStart on the
     // UI thread once it has been accepted (FThreadBusy set), before its worker starts, and
-    // OnDownloadEnd with how it ended as its very last step, once FThreadBusy is clear (see
-    // DownloadJob.h for the threads and the exceptions).
+    // OnDownloadEnd with how it ended as its very last step, on the worker once FThreadBusy is
+    // clear. A handler of OnDownloadEnd delays the next download's start until it returns.
     classlib::TNotifyEvent OnDownloadStart;
     TDownloadEndEvent OnDownloadEnd;
 
-    // Fetches the picture's URL into it on the calling thread, the job's worker: the picture may
-    // be destroyed meanwhile, so it is touched only through the job, which ends the download.
-    static void DownloadImage(TWebPicture* picture, TDownloadJob& job);
+    // Fetches the download's URL into its picture on the calling thread, the download's worker
+    // (TDownLoadThread), and always ends it. The picture may be destroyed meanwhile, so it is
+    // touched only through the download.
+    static void DownloadImage(TDownload& download);
     void DoDownloadError(const std::string& err);
     void DoDownloadProgress(std::uint32_t dwSize, std::uint32_t dwTotSize);
     void DoDownloadCancel(bool& Cancel);
@@ -139,10 +143,15 @@ private:
 
     // guards FDataStream, FIsEmpty, FIPicture, FSettings and FOrigin
     mutable std::mutex FLock;
-    std::shared_ptr<TDownloadJob> FDownload;
+    // The last download started, kept to kill it or wait for its end. UI thread.
+    std::shared_ptr<TDownload> FDownload;
 
     // Starts a download of FURL that sends the given validators.
     void StartDownload(const net::TValidators& conditions);
+    // The image control's cancelDownload: the running download, if any, ends cancelled after the
+    // progress and cancel events of its read under way. UI thread.
+    void CancelDownload();
+    friend class TPelorin;
 
     // Decodes the bytes outside the lock, then holds them with the result. On a failure the
     // bytes are still held, the decoded picture is dropped (kept when memory ran out) and the

@@ -403,6 +403,26 @@ TEST_F(Download, DestroyingThePictureDuringItsDownloadDetachesTheWorker) {
     }
 }
 
+// No lock of the download is held while a handler runs, so a handler on the worker may destroy its
+// own picture: the download then stops and raises nothing more.
+TEST_F(Download, AHandlerMayDestroyItsOwnPicture) {
+    TRawHttpServer server(TRawHttpServer::Reply(ImageHead("image/jpeg", "10000"), JpegBody(10000)));
+    auto picture = std::make_unique<TWebPicture>();
+    std::atomic<int> events{0};
+    picture->OnDownLoadProgress =
+        TDownloadProgressEvent([&](TObject*, std::uint32_t size, std::uint32_t) {
+            ++events;
+            if (size > 0)
+                picture.reset(); // the last thing this handler does: it goes with the picture
+        });
+    picture->OnDownLoadCancel = TDownloadCancelEvent([&](TObject*, bool&) { ++events; });
+    picture->OnDownLoadError = TDownloadErrorEvent([&](TObject*, const std::string&) { ++events; });
+    picture->SetURL(server.Url());
+    ASSERT_TRUE(TThread::WaitForDetached(std::chrono::seconds(20)));
+    EXPECT_EQ(picture, nullptr);
+    EXPECT_EQ(events, 2) << "progress 0, then the progress whose handler destroyed the picture";
+}
+
 // A download reports its end after clearing the busy flag, so the next one can be started while
 // the report is still under way. The start waits for it: whoever holds the picture may destroy it
 // (and what its handlers use) as soon as the call returns.

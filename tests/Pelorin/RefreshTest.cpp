@@ -77,17 +77,22 @@ private:
         }
         const std::vector<std::string> validators{"ETag: " + version.ETag,
                                                   "Last-Modified: " + version.LastModified};
+        std::string answer;
         if (number == FFailing)
-            exchange.Send(Head("HTTP/1.1 500 Internal Server Error", {"Content-Length: 0"}));
+            answer = Head("HTTP/1.1 500 Internal Server Error", {"Content-Length: 0"});
         else if (Sends(exchange.Request(), "If-None-Match: " + version.ETag + "\r\n"))
-            exchange.Send(Head("HTTP/1.1 304 Not Modified", validators));
+            answer = Head("HTTP/1.1 304 Not Modified", validators);
         else {
             auto headers = validators;
             headers.push_back("Content-Type: image/jpeg");
             headers.push_back("Content-Length: " + std::to_string(version.Body.size()));
-            exchange.Send(Head("HTTP/1.1 200 OK", headers) + version.Body);
+            answer = Head("HTTP/1.1 200 OK", headers) + version.Body;
         }
+        // Under way until its answer goes out: no download can end sooner, so a request that
+        // comes meanwhile overlaps a running download. Once the answer is out, the client may end
+        // the download and ask again before this thread runs on.
         --FAtOnce;
+        exchange.Send(answer);
     }
 
     std::mutex FMutex;
