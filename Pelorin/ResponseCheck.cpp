@@ -7,8 +7,7 @@ using namespace net;
 
 namespace {
 
-// The longest value a check takes: the download reads each value into one buffer of 256 bytes,
-// NUL included.
+// The longest value a check takes; a longer one counts as a query that fails.
 constexpr std::size_t kLongestValue = 255;
 
 // The one text that the three checks read in turn. It is never cleared, so a query that fails

@@ -1,6 +1,15 @@
 // The checks of a response's head on arbitrary status, content type and length texts, each
-// present or absent, through the rule of the one header text. The conversion rule is compared with
-// an independent reading built on std::from_chars.
+// present or absent. Beyond not crashing, the result must keep what the checks promise, stated
+// here from their rules rather than from the order in which they read the headers:
+//  - a header's text is taken when the header is present and at most 255 characters long, up to
+//    its first NUL;
+//  - the result is one of the three messages, or a pass with a total that is not 0;
+//  - "Cannot open URL" exactly when no status is taken or its value is not 200;
+//  - with a status of 200, "Resource is not of image type" exactly when no content type is taken
+//    or it does not name an image in any case;
+//  - with both, the length alone decides: a taken length whose value is not 0 passes with that
+//    value's 32 bits (a negative value included); anything else gives "Image size is 0".
+// Values follow the conversion rule, read here on its own terms with std::from_chars.
 
 #include "Pelorin/ResponseCheck.h"
 
@@ -26,19 +35,18 @@ bool All(std::string_view text, int (*is)(int)) {
                        [is](char c) { return is(static_cast<unsigned char>(c)) != 0; });
 }
 
-// Leading blanks, then a sign and decimal digits or "$" and at most 32 bits of hex digits.
-std::optional<std::int32_t> Reference(std::string_view text) {
+// The conversion rule: leading blanks, then a sign and decimal digits within 32 bits, or "$" and
+// hexadecimal digits of at most 32 bits, taken as the signed integer with those bits.
+std::optional<std::int32_t> ValueOf(std::string_view text) {
     const std::size_t start = text.find_first_not_of(' ');
     if (start == std::string_view::npos)
         return std::nullopt;
     text.remove_prefix(start);
     if (text.front() == '$') {
-        std::string_view digits = text.substr(1);
-        if (digits.empty() || !All(digits, isxdigit))
-            return std::nullopt;
+        const std::string_view digits = text.substr(1);
         std::uint32_t bits = 0;
         const auto [end, error] = std::from_chars(digits.begin(), digits.end(), bits, 16);
-        if (error != std::errc{} || end != digits.end())
+        if (digits.empty() || !All(digits, isxdigit) || error != std::errc{} || end != digits.end())
             return std::nullopt;
         return std::bit_cast<std::int32_t>(bits);
     }
@@ -61,6 +69,23 @@ struct THeader {
     std::string Value;
 };
 
+std::optional<std::string> Taken(const THeader& header) {
+    if (!header.Present || header.Value.size() > 255)
+        return std::nullopt;
+    return header.Value.substr(0, header.Value.find('\0'));
+}
+
+bool NamesAnImage(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text.find("image") != std::string::npos;
+}
+
+void Require(bool holds) {
+    if (!holds)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,32 +104,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string url = "http://127.0.0.1/image.jpg";
     const TResponseCheck check = CheckResponse(query, url);
 
-    // The same checks by hand: a query that does not fit or finds nothing keeps the last text.
-    std::string last;
-    const auto text = [&](const THeader& header) {
-        if (header.Present && header.Value.size() < 256)
-            last = header.Value.substr(0, header.Value.find('\0'));
-        return last;
-    };
-    std::optional<std::string> expected;
-    std::uint32_t total = 0;
-    if (Reference(text(headers[0])) != 200) {
-        expected = "Cannot open URL " + url;
-    } else {
-        std::string type = text(headers[1]);
-        std::transform(type.begin(), type.end(), type.begin(),
-                       [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
-        if (type.find("IMAGE") == std::string::npos) {
-            expected = "Resource is not of image type : " + url;
-        } else {
-            const auto length = Reference(text(headers[2]));
-            if (!length || *length == 0)
-                expected = "Image size is 0";
-            else
-                total = static_cast<std::uint32_t>(*length);
-        }
+    const std::string notOk = "Cannot open URL " + url;
+    const std::string notImage = "Resource is not of image type : " + url;
+    const std::string noSize = "Image size is 0";
+    Require(check.Error
+                ? (*check.Error == notOk || *check.Error == notImage || *check.Error == noSize) &&
+                      check.Total == 0
+                : check.Total != 0);
+
+    const auto status = Taken(headers[0]);
+    const bool statusOk = status && ValueOf(*status) == 200;
+    Require((check.Error == notOk) == !statusOk);
+    if (!statusOk)
+        return 0;
+    const auto type = Taken(headers[1]);
+    const bool typeOk = type && NamesAnImage(*type);
+    Require((check.Error == notImage) == !typeOk);
+    if (typeOk) {
+        const auto length = Taken(headers[2]);
+        const auto value = length ? ValueOf(*length) : std::nullopt;
+        if (value && *value != 0)
+            Require(!check.Error && check.Total == std::bit_cast<std::uint32_t>(*value));
+        else
+            Require(check.Error == noSize);
     }
-    if (check.Error != expected || check.Total != total)
-        std::abort();
     return 0;
 }
