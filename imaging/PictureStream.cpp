@@ -62,7 +62,8 @@ std::shared_ptr<const TDecodedPicture> TPictureStream::Finish() {
     // Bytes that are no JPEG go to Qt's readers once they are all in.
     if (!d.Decoder)
         return DecodePicture(d.Bytes.Bytes(), d.Limits);
-    d.Thread.join();
+    if (d.Thread.joinable())
+        d.Thread.join();
     return TranslateBadAlloc([&] { return d.Decoder->TakePicture(); });
 }
 
