@@ -2,6 +2,7 @@
 
 #include "Pelorin/ResponseCheck.h"
 #include "Pelorin/WebPicture.h"
+#include "Pelorin/WebPicturePrivate.h"
 
 #include "imaging/PictureStream.h"
 #include "net/Internet.h"
@@ -187,15 +188,17 @@ TDownloadResult TDownload::Fetch() {
     auto decoded = stream.Finish();
     std::vector<std::uint8_t> body = stream.TakeBytes();
     WithPicture([&](TWebPicture& p) {
-        p.InstallDecoded(std::move(body), std::move(decoded), std::move(origin));
+        TWebPicturePrivate::InstallDecoded(p, std::move(body), std::move(decoded),
+                                           std::move(origin));
     });
     return TDownloadResult::Finish();
 }
 
 TDownloadResult TDownload::ConfirmUnchanged(const TValidators& received) {
     bool confirmed = false;
-    if (!WithPicture(
-            [&](TWebPicture& p) { confirmed = p.ConfirmUnchanged(FUrl, FConditions, received); }))
+    if (!WithPicture([&](TWebPicture& p) {
+            confirmed = TWebPicturePrivate::ConfirmUnchanged(p, FUrl, FConditions, received);
+        }))
         return TDownloadResult::Cancel();
     if (!confirmed)
         return TDownloadResult::Failure("The picture changed during its refresh");

@@ -1,6 +1,7 @@
 #include "Pelorin/WebPicture.h"
 
 #include "Pelorin/Download.h"
+#include "Pelorin/WebPicturePrivate.h"
 
 #include "classlib/SysUtils.h"
 
@@ -33,7 +34,7 @@ void TWebPicture::SetURL(const std::string& Value) {
     // Only one download at a time: while one runs, further URLs are dropped.
     if (kind != TLocationKind::Resource && kind != TLocationKind::File && FThreadBusy)
         return;
-    FLocation = Value;
+    d->FLocation = Value;
     switch (kind) {
     case TLocationKind::Resource:
         if (Value.size() > kResourcePrefix.size())
@@ -45,34 +46,34 @@ void TWebPicture::SetURL(const std::string& Value) {
         return;
     case TLocationKind::HttpUrl:
     case TLocationKind::OtherText:
-        FURL = Value;
+        d->FURL = Value;
         StartDownload({});
         return;
     }
 }
 
 bool TWebPicture::Refresh() {
-    if (KindOf(FLocation) != TLocationKind::HttpUrl || FThreadBusy)
+    if (KindOf(d->FLocation) != TLocationKind::HttpUrl || FThreadBusy)
         return false;
-    FURL = FLocation;
+    d->FURL = d->FLocation;
     // Only the picture held, if it came from this URL, can be confirmed unchanged.
     const TPictureOrigin origin = Origin();
-    StartDownload(origin.Url == FURL ? origin.Validators : net::TValidators{});
+    StartDownload(origin.Url == d->FURL ? origin.Validators : net::TValidators{});
     return true;
 }
 
 void TWebPicture::StartDownload(const net::TValidators& conditions) {
     // The busy flag is clear, so the last download can at most be reporting its end: wait for
     // that, so that nothing of it outlives this call.
-    if (FDownload)
-        FDownload->WaitForEnd();
+    if (d->FDownload)
+        d->FDownload->WaitForEnd();
     FThreadBusy = true;
     // Kept before its worker starts, which may destroy the picture from a handler.
-    FDownload = std::make_shared<TDownload>(*this, FURL, conditions);
-    FDownload->Start();
+    d->FDownload = std::make_shared<TDownload>(*this, d->FURL, conditions);
+    d->FDownload->Start();
 }
 
 void TWebPicture::CancelDownload() {
-    if (FDownload)
-        FDownload->Cancel();
+    if (d->FDownload)
+        d->FDownload->Cancel();
 }

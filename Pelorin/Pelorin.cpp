@@ -2,6 +2,7 @@
 
 #include "Pelorin/PelorinAccessible.h"
 #include "Pelorin/Placement.h"
+#include "Pelorin/WebPicturePrivate.h"
 
 #include "classlib/TypInfo.h"
 
@@ -107,7 +108,7 @@ void TPelorin::load(const QString& location) {
 }
 
 void TPelorin::cancelDownload() {
-    FWebPicture->CancelDownload();
+    TWebPicturePrivate::CancelDownload(*FWebPicture);
 }
 
 void TPelorin::Loaded() {

@@ -1,6 +1,7 @@
 #include "Pelorin/WebPicture.h"
 
 #include "Pelorin/Download.h"
+#include "Pelorin/WebPicturePrivate.h"
 
 #include "classlib/Component.h"
 #include "classlib/SysUtils.h"
@@ -49,14 +50,32 @@ const bool kRegistered = (RegisterClass(TWebPicture::StaticClass()), true);
 
 } // namespace
 
-TWebPicture::TWebPicture()
-    : FDataStream(std::make_unique<TMemoryStream>()), FSettings(DefaultPictureSettings()) {
+TWebPicturePrivate::TWebPicturePrivate()
+    : FDataStream(std::make_unique<TMemoryStream>()), FSettings(DefaultPictureSettings()) {}
+
+void TWebPicturePrivate::InstallDecoded(TWebPicture& picture, std::vector<std::uint8_t>&& bytes,
+                                        std::shared_ptr<const TDecodedPicture> decoded,
+                                        TPictureOrigin origin) {
+    picture.InstallDecoded(std::move(bytes), std::move(decoded), std::move(origin));
+}
+
+bool TWebPicturePrivate::ConfirmUnchanged(TWebPicture& picture, const std::string& url,
+                                          const net::TValidators& sent,
+                                          const net::TValidators& received) {
+    return picture.ConfirmUnchanged(url, sent, received);
+}
+
+void TWebPicturePrivate::CancelDownload(TWebPicture& picture) {
+    picture.CancelDownload();
+}
+
+TWebPicture::TWebPicture() : d(std::make_unique<TWebPicturePrivate>()) {
     static_cast<void>(kRegistered);
 }
 
 TWebPicture::~TWebPicture() {
-    if (FDownload)
-        FDownload->Kill();
+    if (d->FDownload)
+        d->FDownload->Kill();
 }
 
 const TClassInfo& TWebPicture::StaticClass() {
@@ -75,30 +94,38 @@ const TClassInfo& TWebPicture::StaticClass() {
     return info;
 }
 
+bool TWebPicture::Stretch() const {
+    return d->FStretch;
+}
+
+void TWebPicture::SetStretch(bool value) {
+    d->FStretch = value;
+}
+
 TPictureSettings TWebPicture::Settings() const {
-    std::lock_guard lock(FLock);
-    return FSettings;
+    std::lock_guard lock(d->FLock);
+    return d->FSettings;
 }
 
 void TWebPicture::SetSettings(const TPictureSettings& value) {
-    std::lock_guard lock(FLock);
-    FSettings = value;
+    std::lock_guard lock(d->FLock);
+    d->FSettings = value;
 }
 
 TPictureOrigin TWebPicture::Origin() const {
-    std::lock_guard lock(FLock);
-    return FOrigin;
+    std::lock_guard lock(d->FLock);
+    return d->FOrigin;
 }
 
 void TWebPicture::Hold(std::vector<std::uint8_t>&& bytes,
                        std::shared_ptr<const TDecodedPicture> decoded, bool replacePicture,
                        TPictureOrigin origin) {
-    std::lock_guard lock(FLock);
-    FDataStream->Adopt(std::move(bytes));
-    FIsEmpty = false;
+    std::lock_guard lock(d->FLock);
+    d->FDataStream->Adopt(std::move(bytes));
+    d->FIsEmpty = false;
     if (replacePicture)
-        FIPicture = std::move(decoded);
-    FOrigin = std::move(origin);
+        d->FIPicture = std::move(decoded);
+    d->FOrigin = std::move(origin);
 }
 
 void TWebPicture::LoadBytes(std::vector<std::uint8_t>&& bytes) {
@@ -128,45 +155,45 @@ void TWebPicture::InstallDecoded(std::vector<std::uint8_t>&& bytes,
 
 bool TWebPicture::ConfirmUnchanged(const std::string& url, const net::TValidators& sent,
                                    const net::TValidators& received) {
-    std::lock_guard lock(FLock);
-    if (FOrigin.Url != url || FOrigin.Validators != sent)
+    std::lock_guard lock(d->FLock);
+    if (d->FOrigin.Url != url || d->FOrigin.Validators != sent)
         return false;
     // A 304 need not repeat every validator: what it leaves out stays as it was.
-    net::TValidators validators = FOrigin.Validators;
+    net::TValidators validators = d->FOrigin.Validators;
     if (!received.ETag.empty())
         validators.ETag = received.ETag;
     if (!received.LastModified.empty())
         validators.LastModified = received.LastModified;
-    FOrigin = TPictureOrigin::Of(url, std::move(validators));
+    d->FOrigin = TPictureOrigin::Of(url, std::move(validators));
     return true;
 }
 
 void TWebPicture::LoadPicture() {
     // The held bytes are decoded where they are, so they must not move meanwhile.
-    std::lock_guard lock(FLock);
+    std::lock_guard lock(d->FLock);
     try {
-        FIPicture = Decode(FDataStream->Bytes(), FSettings.Decode);
+        d->FIPicture = Decode(d->FDataStream->Bytes(), d->FSettings.Decode);
     } catch (const EOutOfMemory&) {
         throw; // the picture drawn so far stays
     } catch (const Exception&) {
-        FIPicture.reset();
+        d->FIPicture.reset();
         throw;
     }
 }
 
 void TWebPicture::Assign(TPersistent* source) {
     {
-        std::lock_guard lock(FLock);
-        FIsEmpty = true;
-        FIPicture.reset();
-        FOrigin = {};
+        std::lock_guard lock(d->FLock);
+        d->FIsEmpty = true;
+        d->FIPicture.reset();
+        d->FOrigin = {};
         if (!source)
-            FDataStream->Clear();
+            d->FDataStream->Clear();
     }
     if (source == this) {
         {
-            std::lock_guard lock(FLock);
-            FIsEmpty = false;
+            std::lock_guard lock(d->FLock);
+            d->FIsEmpty = false;
         }
         LoadPicture();
         RaiseOnChange(*this);
@@ -174,8 +201,8 @@ void TWebPicture::Assign(TPersistent* source) {
         auto& other = static_cast<TWebPicture&>(*source);
         std::vector<std::uint8_t> bytes;
         {
-            std::lock_guard lock(other.FLock);
-            const auto held = other.FDataStream->Bytes();
+            std::lock_guard lock(other.d->FLock);
+            const auto held = other.d->FDataStream->Bytes();
             bytes.assign(held.begin(), held.end());
         }
         LoadBytes(std::move(bytes));
@@ -205,9 +232,9 @@ void TWebPicture::LoadFromFile(const std::string& fileName) {
         RaiseOnChange(*this);
     } catch (...) {
         // A file location reports its failure only through Empty.
-        std::lock_guard lock(FLock);
-        FIsEmpty = true;
-        FOrigin = {};
+        std::lock_guard lock(d->FLock);
+        d->FIsEmpty = true;
+        d->FOrigin = {};
     }
 }
 
@@ -221,8 +248,8 @@ void TWebPicture::LoadFromResourceName(const TResourceModule& module, const std:
 void TWebPicture::SaveToStream(TStream* stream) {
     if (!stream)
         return;
-    std::lock_guard lock(FLock);
-    const auto bytes = FDataStream->Bytes();
+    std::lock_guard lock(d->FLock);
+    const auto bytes = d->FDataStream->Bytes();
     stream->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
 
@@ -239,18 +266,18 @@ void TWebPicture::SetHeight(int) {}
 void TWebPicture::SetWidth(int) {}
 
 bool TWebPicture::GetEmpty() const {
-    std::lock_guard lock(FLock);
-    return FIsEmpty;
+    std::lock_guard lock(d->FLock);
+    return d->FIsEmpty;
 }
 
 int TWebPicture::GetWidth() const {
-    std::lock_guard lock(FLock);
-    return FIPicture ? DevicePixels(FIPicture->Size().width(), FLogPixX) : 0;
+    std::lock_guard lock(d->FLock);
+    return d->FIPicture ? DevicePixels(d->FIPicture->Size().width(), FLogPixX) : 0;
 }
 
 int TWebPicture::GetHeight() const {
-    std::lock_guard lock(FLock);
-    return FIPicture ? DevicePixels(FIPicture->Size().height(), FLogPixY) : 0;
+    std::lock_guard lock(d->FLock);
+    return d->FIPicture ? DevicePixels(d->FIPicture->Size().height(), FLogPixY) : 0;
 }
 
 void TWebPicture::Draw(TCanvas& canvas, const TRect& rect) {
@@ -258,8 +285,8 @@ void TWebPicture::Draw(TCanvas& canvas, const TRect& rect) {
         return;
     std::shared_ptr<const TDecodedPicture> picture;
     {
-        std::lock_guard lock(FLock);
-        picture = FIPicture;
+        std::lock_guard lock(d->FLock);
+        picture = d->FIPicture;
     }
     if (!picture)
         return;

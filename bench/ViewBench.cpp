@@ -14,6 +14,7 @@
 #include "BenchImages.h"
 #include "BenchWindow.h"
 
+#include "Pelorin/WebPicturePrivate.h"
 #include "imaging/ImagePicture.h"
 #include "imaging/PictureService.h"
 #include "net/InternetLibrary.h"
@@ -157,7 +158,7 @@ QImage RgbImage(const TBenchImage& image) {
 // Gives the control a picture of its own, so that nothing of an earlier Paint is kept. The
 // repaint it asks for is left to the next TimedRepaint.
 void Install(TPelorin& control, std::shared_ptr<const imaging::TDecodedPicture> picture) {
-    control.WebPicture()->InstallDecoded({}, std::move(picture));
+    TWebPicturePrivate::InstallDecoded(*control.WebPicture(), {}, std::move(picture));
 }
 
 // Seconds of one repaint of the control; negative when nothing was painted.

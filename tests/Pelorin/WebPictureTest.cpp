@@ -1,4 +1,5 @@
 #include "Pelorin/WebPicture.h"
+#include "Pelorin/WebPicturePrivate.h"
 
 #include "classlib/Component.h"
 #include "classlib/FormStream.h"
@@ -499,8 +500,8 @@ TEST(WebPictureThreads, DrawingNeverSeesAHalfReplacedPicture) {
     std::atomic<bool> done{false};
     std::thread worker([&] {
         for (int i = 0; i < 200; ++i)
-            picture.InstallDecoded(std::vector(i % 2 ? small : large),
-                                   i % 2 ? smallDecoded : largeDecoded);
+            TWebPicturePrivate::InstallDecoded(picture, std::vector(i % 2 ? small : large),
+                                               i % 2 ? smallDecoded : largeDecoded);
         done = true;
     });
     while (!done) {

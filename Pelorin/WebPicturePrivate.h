@@ -1,0 +1,40 @@
+#pragma once
+// What a TWebPicture holds, behind its private pointer, and the calls on it that only the
+// download, the image control and the tests make. Not installed.
+
+#include "Pelorin/WebPicture.h"
+
+#include "classlib/Streams.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+class TWebPicturePrivate {
+public:
+    TWebPicturePrivate();
+
+    // Fields in the order of the picture's record.
+    std::unique_ptr<classlib::TMemoryStream> FDataStream;
+    bool FIsEmpty = true;
+    bool FStretch = false;
+    std::shared_ptr<const imaging::TDecodedPicture> FIPicture;
+    std::string FURL;
+    TPictureSettings FSettings;
+    // The location last given to SetURL (an http URL dropped during a download aside). UI thread.
+    std::string FLocation;
+    TPictureOrigin FOrigin;
+
+    // Guards FDataStream, FIsEmpty, FIPicture, FSettings and FOrigin.
+    mutable std::mutex FLock;
+    // The last download started, kept to kill it or wait for its end. UI thread.
+    std::shared_ptr<TDownload> FDownload;
+
+    // The picture's hand-overs (see TWebPicture's private members of the same names).
+    static void InstallDecoded(TWebPicture& picture, std::vector<std::uint8_t>&& bytes,
+                               std::shared_ptr<const imaging::TDecodedPicture> decoded,
+                               TPictureOrigin origin = {});
+    static bool ConfirmUnchanged(TWebPicture& picture, const std::string& url,
+                                 const net::TValidators& sent, const net::TValidators& received);
+    static void CancelDownload(TWebPicture& picture);
+};
