@@ -4,6 +4,7 @@
 #include "Pelorin/Placement.h"
 #include "Pelorin/WebPicturePrivate.h"
 
+#include "classlib/Thread.h"
 #include "classlib/TypInfo.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ void TPelorin::SetPicturePosition(TPicturePosition value) {
         return;
     FPicturePosition = value;
     Invalidate();
-    Emit([this, value] { emit picturePositionChanged(value); });
+    emit picturePositionChanged(value);
 }
 
 void TPelorin::setRefreshInterval(int milliseconds) {
@@ -95,13 +96,12 @@ QSize TPelorin::sizeHint() const {
 void TPelorin::load(const QString& location) {
     if (location != FLocation) {
         FLocation = location;
-        Emit([this, location] { emit locationChanged(location); });
+        emit locationChanged(location);
     }
     RestartRefreshCount();
     Guarded([&] {
         FWebPicture->SetURL(location.toStdString());
-        // A file that cannot be shown empties the picture without a change event. Emitted
-        // directly: a download started just now must not have its signals run inside this call.
+        // A file that cannot be shown empties the picture without a change event.
         UpdatePictureSize();
         UpdateLastModified();
     });
@@ -115,7 +115,7 @@ void TPelorin::Loaded() {
     TGraphicControl::Loaded();
     FWebPicture->FLogPixX = Canvas()->PixelsPerInchX();
     FWebPicture->FLogPixY = Canvas()->PixelsPerInchY();
-    Emit([this] { UpdatePictureSize(); });
+    UpdatePictureSize();
 }
 
 void TPelorin::Paint() {
@@ -132,8 +132,11 @@ void TPelorin::Paint() {
     }
 }
 
-void TPelorin::Emit(std::function<void()> emission) {
-    Post([emission = std::move(emission)] { Guarded(emission); });
+void TPelorin::EmitOrPost(std::function<void()> emission) {
+    if (classlib::TThread::IsUiThread())
+        Guarded(emission);
+    else
+        Post([emission = std::move(emission)] { Guarded(emission); });
 }
 
 void TPelorin::UpdatePictureSize() {
@@ -171,7 +174,7 @@ void TPelorin::UpdateDownloading() {
 
 void TPelorin::PictureChanged(TObject*) {
     Invalidate();
-    Emit([this] {
+    EmitOrPost([this] {
         UpdatePictureSize();
         UpdateLastModified();
         emit pictureChanged();
@@ -187,7 +190,7 @@ void TPelorin::PictureDownLoadCancel(TObject*, bool& Cancel) {
 }
 
 void TPelorin::PictureDownLoadProgress(TObject*, std::uint32_t dwSize, std::uint32_t dwTotSize) {
-    Emit([this, dwSize, dwTotSize] { emit downloadProgress(dwSize, dwTotSize); });
+    EmitOrPost([this, dwSize, dwTotSize] { emit downloadProgress(dwSize, dwTotSize); });
     OnDownLoadProgress.RaiseIfAssigned(this, dwSize, dwTotSize);
 }
 
@@ -195,15 +198,19 @@ void TPelorin::PictureDownLoadComplete(TObject*) {
     OnDownLoadComplete.RaiseIfAssigned(this);
 }
 
+// On the UI thread, inside the setter that starts the download.
 void TPelorin::PictureDownloadStart(TObject*) {
-    Emit([this] { UpdateDownloading(); });
+    ++FDownloadsStarted;
+    FErrorString.clear();
+    UpdateDownloading();
 }
 
 // The picture is idle by now, so the receivers of the end signal may start the next download.
 void TPelorin::PictureDownloadEnd(TObject*, const TDownloadResult& result) {
-    Emit([this, kind = result.Kind, unchanged = result.Unchanged,
-          message = QString::fromStdString(result.Message),
-          reason = QString::fromStdString(result.Reason)] {
+    EmitOrPost([this, kind = result.Kind, unchanged = result.Unchanged,
+                message = QString::fromStdString(result.Message),
+                reason = QString::fromStdString(result.Reason),
+                download = FDownloadsStarted.load()] {
         switch (kind) {
         case TDownloadResult::TKind::Finished:
             if (unchanged) {
@@ -213,6 +220,8 @@ void TPelorin::PictureDownloadEnd(TObject*, const TDownloadResult& result) {
             emit downloadFinished();
             break;
         case TDownloadResult::TKind::Failed:
+            if (download == FDownloadsStarted)
+                FErrorString = reason.isEmpty() ? message : message + " - " + reason;
             emit downloadFailed(message, reason);
             break;
         case TDownloadResult::TKind::Cancelled:

@@ -11,7 +11,9 @@
 //   image->load("http://host/map.jpg");
 //
 // Two faces report a download. The Qt signals below are emitted on the thread the control lives
-// on (the UI thread), queued from the download's worker, which never waits for them. The download
+// on (the UI thread): what the download's worker reports is queued, and the worker never waits
+// for it; a setter called on the UI thread emits its own notification directly, before it
+// returns, and runs nothing that is queued. The download
 // events (OnDownLoadProgress and the others) are called on the worker itself, with the control as
 // Sender, for code that must act before the next chunk is read. TDownload (Pelorin/Download.h in
 // the sources) states a download's order, threads and end.
@@ -28,6 +30,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -80,6 +83,11 @@ public:
     // Default bpTopLeft.
     TPicturePosition PicturePosition() const { return FPicturePosition; }
     void SetPicturePosition(TPicturePosition value);
+
+    // The last download's failure, "message - reason" (or the message alone when there is no
+    // reason), as downloadFailed gave it; empty after a download that did not fail, and from the
+    // moment the next download starts.
+    Q_INVOKABLE QString errorString() const { return FErrorString; }
 
     // The properties' setters under the names uic calls.
     void setPicturePosition(TPicturePosition value) { SetPicturePosition(value); }
@@ -165,9 +173,10 @@ private:
     void PictureDownloadStart(classlib::TObject* Sender);
     void PictureDownloadEnd(classlib::TObject* Sender, const TDownloadResult& result);
 
-    // Hands an emission to the control's thread (Post); an exception of a receiver goes where
-    // exceptions in code Qt calls go.
-    void Emit(std::function<void()> emission);
+    // Emits at once on the control's thread (a setter's own change); from a download's worker,
+    // hands the emission to that thread (Post) without waiting for it. Either way an exception of
+    // a receiver goes where exceptions in code Qt calls go.
+    void EmitOrPost(std::function<void()> emission);
     // On the control's thread: take the picture's current state and signal what changed.
     void UpdatePictureSize();
     void UpdateDownloading();
@@ -178,8 +187,11 @@ private:
     TWebPicture* FWebPicture;
     TPicturePosition FPicturePosition = TPicturePosition::bpTopLeft;
 
+    // Counts the downloads started; an end queued for an earlier one leaves errorString alone.
+    std::atomic<unsigned> FDownloadsStarted{0};
     // Read and written on the control's thread only.
     QString FLocation;
+    QString FErrorString;
     bool FDownloading = false;
     QSize FPictureSize{0, 0};
     QDateTime FLastModified;

@@ -84,6 +84,7 @@ struct TSignalCase {
     int cancelAt = 0;            // the control's OnDownLoadCancel sets Cancel at this call
     bool completeThrows = false; // the control's OnDownLoadComplete throws
     std::vector<std::string> expected{};
+    std::string error{}; // errorString afterwards; ending in " - ": the reason follows
 };
 
 class SignalCases : public testing::TestWithParam<TSignalCase> {};
@@ -115,6 +116,15 @@ TEST_P(SignalCases, ComeOnTheUiThreadInTheOrderOfTheEvents) {
     EXPECT_EQ(log.Entries, expected);
     EXPECT_FALSE(log.OffUiThread);
     EXPECT_FALSE(control.downloading());
+
+    std::string error = c.error;
+    if (const auto at = error.find("{url}"); at != std::string::npos)
+        error.replace(at, 5, url);
+    const std::string given = control.errorString().toStdString();
+    if (error.ends_with(" - "))
+        EXPECT_TRUE(given.starts_with(error) && given.size() > error.size()) << given;
+    else
+        EXPECT_EQ(given, error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,25 +140,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 .body = JpegBody(3000),
                                 .completeThrows = true,
                                 .expected = {"progress 0 3000", "progress 3000 3000", "size 8x8",
-                                             "changed", "failed handler failed"}},
+                                             "changed", "failed handler failed"},
+                                .error = "handler failed"},
                     TSignalCase{.name = "Unreachable",
                                 .url = "http://127.0.0.1:1/x.jpg",
-                                .expected = {"failed Cannot open http connection (with a reason)"}},
+                                .expected = {"failed Cannot open http connection (with a reason)"},
+                                .error = "Cannot open http connection - "},
                     TSignalCase{.name = "NotFound",
                                 .head = Head("HTTP/1.1 404 Not Found", {"Content-Length: 0"}),
-                                .expected = {"failed Cannot open URL {url}"}},
+                                .expected = {"failed Cannot open URL {url}"},
+                                .error = "Cannot open URL {url}"},
                     TSignalCase{.name = "NotAnImage",
                                 .head = ImageHead("text/html", "4"),
                                 .body = "<p/>",
-                                .expected = {"failed Resource is not of image type : {url}"}},
+                                .expected = {"failed Resource is not of image type : {url}"},
+                                .error = "Resource is not of image type : {url}"},
                     TSignalCase{.name = "SizeZero",
                                 .head = ImageHead("image/jpeg", "0"),
-                                .expected = {"failed Image size is 0"}},
+                                .expected = {"failed Image size is 0"},
+                                .error = "Image size is 0"},
                     TSignalCase{.name = "Undecodable",
                                 .head = ImageHead("image/jpeg", "3000"),
                                 .body = std::string(3000, 'x'),
                                 .expected = {"progress 0 3000", "progress 3000 3000",
-                                             "failed Could not load image. Invalid format"}},
+                                             "failed Could not load image. Invalid format"},
+                                .error = "Could not load image. Invalid format"},
                     TSignalCase{.name = "CancelledByTheEvent",
                                 .head = ImageHead("image/jpeg", "10000"),
                                 .body = JpegBody(10000),
@@ -251,6 +267,79 @@ TEST(PelorinSignals, DestroyingTheControlOrAReceiverWithSignalsQueuedIsSafe) {
             ASSERT_TRUE(ProcessEventsUntil([&] { return !control->downloading(); }));
         }
     }
+}
+
+// A control whose download has failed on its worker while this thread ran no events, so that the
+// end is still queued.
+class QueuedEnd : public testing::Test {
+protected:
+    QueuedEnd()
+        : server([this](TRawExchange& exchange) {
+              if (exchange.Request().starts_with("GET /missing"))
+                  exchange.Send(Head("HTTP/1.1 404 Not Found", {"Content-Length: 0"}));
+              else
+                  exchange.Send(ImageHead("image/jpeg", "3000") + image);
+          }) {
+        TWebPicture& picture = *control.WebPicture();
+        picture.OnDownloadEnd =
+            TDownloadEndEvent([controls = picture.OnDownloadEnd,
+                               this](classlib::TObject* sender, const TDownloadResult& result) {
+                controls(sender, result);
+                endQueued = true;
+            });
+    }
+
+    void FailWithTheEndQueued() {
+        endQueued = false;
+        control.load(QString::fromStdString(server.Url("/missing")));
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return endQueued.load(); }));
+    }
+
+    const std::string image = JpegBody(3000);
+    TRawHttpServer server;
+    std::atomic<bool> endQueued{false};
+    TPelorin control{nullptr};
+};
+
+// As with Qt's own widgets, a setter emits its notification before it returns, and the signals
+// of a download reach the slots from the event loop, never from inside a setter.
+TEST_F(QueuedEnd, ASetterEmitsItsOwnSignalAndRunsNothingQueued) {
+    TSignalLog log(control);
+    bool inSetter = false;
+    int failedInSetter = 0;
+    QObject::connect(&control, &TPelorin::downloadFailed, [&] { failedInSetter += inSetter; });
+    FailWithTheEndQueued();
+
+    inSetter = true;
+    control.SetPicturePosition(TPicturePosition::bpCenter);
+    const std::string file = "FILE://" + kData + "/five-by-ten.png";
+    control.load(QString::fromStdString(file));
+    inSetter = false;
+    const std::string missing = server.Url("/missing");
+    EXPECT_EQ(log.Entries,
+              (std::vector<std::string>{"location " + missing, "downloading", "position",
+                                        "location " + file, "size 5x10", "changed"}));
+
+    ASSERT_TRUE(log.WaitForIdle());
+    EXPECT_EQ(failedInSetter, 0);
+    EXPECT_EQ(log.Entries.at(6), "failed Cannot open URL " + missing);
+}
+
+TEST_F(QueuedEnd, ErrorStringIsTheLastDownloadsFailureUntilTheNextStarts) {
+    FailWithTheEndQueued();
+    EXPECT_EQ(control.errorString().toStdString(), "");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !control.downloading(); }));
+    EXPECT_EQ(control.errorString().toStdString(), "Cannot open URL " + server.Url("/missing"));
+
+    // Each start clears it; the end of an earlier download, still queued, leaves it alone.
+    FailWithTheEndQueued();
+    EXPECT_EQ(control.errorString().toStdString(), "");
+    int finished = 0;
+    QObject::connect(&control, &TPelorin::downloadFinished, [&] { ++finished; });
+    control.load(QString::fromStdString(server.Url("/image")));
+    EXPECT_EQ(control.errorString().toStdString(), "");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return finished == 1 && !control.downloading(); }));
+    EXPECT_EQ(control.errorString().toStdString(), "");
 }
 
 TEST(PelorinProperties, PlacementIsAnEnumerationThatNotifies) {

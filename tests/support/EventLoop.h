@@ -22,4 +22,14 @@ template <class F> bool ProcessEventsUntil(F condition) {
     return condition();
 }
 
+// Waits on this thread without running the event loop, so that what workers hand to it stays
+// queued, until the condition holds or a generous bound has passed; returns whether it holds.
+template <class F> bool WaitUntil(F condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 30000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return condition();
+}
+
 } // namespace testsupport
