@@ -9,32 +9,56 @@
 
 #include <algorithm>
 
+#include <QTimer>
+
+#include <atomic>
+
 using classlib::TObject;
 
-TPelorin::TPelorin(classlib::TComponent* owner) : TGraphicControl(owner) {
-    FWebPicture = new TWebPicture;
-    FWebPicture->OnChange = classlib::TNotifyEvent(this, &TPelorin::PictureChanged);
+class TPelorinPrivate {
+public:
+    TWebPicture* FWebPicture = nullptr;
+    TPicturePosition FPicturePosition = TPicturePosition::bpTopLeft;
+
+    // Counts the downloads started; an end queued for an earlier one leaves errorString alone.
+    std::atomic<unsigned> FDownloadsStarted{0};
+    // Read and written on the control's thread only.
+    QString FLocation;
+    QString FErrorString;
+    bool FDownloading = false;
+    QSize FPictureSize{0, 0};
+    QDateTime FLastModified;
+    int FRefreshInterval = 0;
+    QTimer FRefreshTimer;
+};
+
+TPelorin::TPelorin(classlib::TComponent* owner)
+    : TGraphicControl(owner), FPrivate(std::make_unique<TPelorinPrivate>()) {
+    Q_D(TPelorin);
+    d->FWebPicture = new TWebPicture;
+    d->FWebPicture->OnChange = classlib::TNotifyEvent(this, &TPelorin::PictureChanged);
     SetWidth(100);
     SetHeight(100);
-    FWebPicture->OnDownLoadError = TDownloadErrorEvent(this, &TPelorin::PictureDownLoadError);
-    FWebPicture->OnDownLoadCancel = TDownloadCancelEvent(this, &TPelorin::PictureDownLoadCancel);
-    FWebPicture->OnDownLoadProgress =
+    d->FWebPicture->OnDownLoadError = TDownloadErrorEvent(this, &TPelorin::PictureDownLoadError);
+    d->FWebPicture->OnDownLoadCancel = TDownloadCancelEvent(this, &TPelorin::PictureDownLoadCancel);
+    d->FWebPicture->OnDownLoadProgress =
         TDownloadProgressEvent(this, &TPelorin::PictureDownLoadProgress);
-    FWebPicture->OnDownLoadComplete =
+    d->FWebPicture->OnDownLoadComplete =
         TDownloadCompleteEvent(this, &TPelorin::PictureDownLoadComplete);
-    FWebPicture->OnDownloadStart = classlib::TNotifyEvent(this, &TPelorin::PictureDownloadStart);
-    FWebPicture->OnDownloadEnd = TDownloadEndEvent(this, &TPelorin::PictureDownloadEnd);
-    FRefreshTimer.setSingleShot(true);
+    d->FWebPicture->OnDownloadStart = classlib::TNotifyEvent(this, &TPelorin::PictureDownloadStart);
+    d->FWebPicture->OnDownloadEnd = TDownloadEndEvent(this, &TPelorin::PictureDownloadEnd);
+    d->FRefreshTimer.setSingleShot(true);
     // A location that is no http URL, or a download under way, lets the count lapse: the end
     // of the next download starts it again.
-    connect(&FRefreshTimer, &QTimer::timeout, this,
-            [this] { Guarded([this] { FWebPicture->Refresh(); }); });
+    connect(&d->FRefreshTimer, &QTimer::timeout, this,
+            [d] { Guarded([d] { d->FWebPicture->Refresh(); }); });
     TPelorinAccessible::Attach(*this);
 }
 
 TPelorin::~TPelorin() {
+    Q_D(TPelorin);
     // Once the picture is gone its worker raises nothing more, so nothing is queued below.
-    delete FWebPicture;
+    delete d->FWebPicture;
 }
 
 const classlib::TClassInfo& TPelorin::StaticClass() {
@@ -60,47 +84,93 @@ namespace {
 const bool registered = (classlib::RegisterClass(TPelorin::StaticClass()), true);
 } // namespace
 
+TWebPicture* TPelorin::WebPicture() const {
+    Q_D(const TPelorin);
+    return d->FWebPicture;
+}
+
+TPicturePosition TPelorin::PicturePosition() const {
+    Q_D(const TPelorin);
+    return d->FPicturePosition;
+}
+
+QString TPelorin::errorString() const {
+    Q_D(const TPelorin);
+    return d->FErrorString;
+}
+
+QString TPelorin::location() const {
+    Q_D(const TPelorin);
+    return d->FLocation;
+}
+
+bool TPelorin::downloading() const {
+    Q_D(const TPelorin);
+    return d->FDownloading;
+}
+
+QSize TPelorin::pictureSize() const {
+    Q_D(const TPelorin);
+    return d->FPictureSize;
+}
+
+QDateTime TPelorin::lastModified() const {
+    Q_D(const TPelorin);
+    return d->FLastModified;
+}
+
+int TPelorin::refreshInterval() const {
+    Q_D(const TPelorin);
+    return d->FRefreshInterval;
+}
+
 void TPelorin::SetWebPicture(TWebPicture* value) {
-    FWebPicture->Assign(value);
+    Q_D(TPelorin);
+    d->FWebPicture->Assign(value);
     Invalidate();
 }
 
 void TPelorin::SetPicturePosition(TPicturePosition value) {
-    if (value == FPicturePosition)
+    Q_D(TPelorin);
+    if (value == d->FPicturePosition)
         return;
-    FPicturePosition = value;
+    d->FPicturePosition = value;
     Invalidate();
     emit picturePositionChanged(value);
 }
 
 void TPelorin::setRefreshInterval(int milliseconds) {
+    Q_D(TPelorin);
     milliseconds = std::max(milliseconds, 0);
-    if (milliseconds == FRefreshInterval)
+    if (milliseconds == d->FRefreshInterval)
         return;
-    FRefreshInterval = milliseconds;
+    d->FRefreshInterval = milliseconds;
     RestartRefreshCount();
     emit refreshIntervalChanged(milliseconds);
 }
 
 void TPelorin::RestartRefreshCount() {
-    if (FRefreshInterval > 0)
-        FRefreshTimer.start(FRefreshInterval);
+    Q_D(TPelorin);
+    if (d->FRefreshInterval > 0)
+        d->FRefreshTimer.start(d->FRefreshInterval);
     else
-        FRefreshTimer.stop();
+        d->FRefreshTimer.stop();
 }
 
 QSize TPelorin::sizeHint() const {
-    return FPictureSize.isEmpty() ? TGraphicControl::sizeHint() : FPictureSize;
+    Q_D(const TPelorin);
+    return d->FPictureSize.isEmpty() ? TGraphicControl::sizeHint() : d->FPictureSize;
 }
 
 void TPelorin::load(const QString& location) {
-    if (location != FLocation) {
-        FLocation = location;
+    Q_D(TPelorin);
+    if (location != d->FLocation) {
+        d->FLocation = location;
         emit locationChanged(location);
     }
     RestartRefreshCount();
     Guarded([&] {
-        FWebPicture->SetURL(location.toStdString());
+        d->FWebPicture->SetURL(location.toStdString());
         // A file that cannot be shown empties the picture without a change event.
         UpdatePictureSize();
         UpdateLastModified();
@@ -108,27 +178,30 @@ void TPelorin::load(const QString& location) {
 }
 
 void TPelorin::cancelDownload() {
-    TWebPicturePrivate::CancelDownload(*FWebPicture);
+    Q_D(TPelorin);
+    TWebPicturePrivate::CancelDownload(*d->FWebPicture);
 }
 
 void TPelorin::Loaded() {
+    Q_D(TPelorin);
     TGraphicControl::Loaded();
-    FWebPicture->FLogPixX = Canvas()->PixelsPerInchX();
-    FWebPicture->FLogPixY = Canvas()->PixelsPerInchY();
+    d->FWebPicture->FLogPixX = Canvas()->PixelsPerInchX();
+    d->FWebPicture->FLogPixY = Canvas()->PixelsPerInchY();
     UpdatePictureSize();
 }
 
 void TPelorin::Paint() {
+    Q_D(TPelorin);
     TGraphicControl::Paint();
-    if (!FWebPicture || FWebPicture->Empty())
+    if (!d->FWebPicture || d->FWebPicture->Empty())
         return;
-    const auto places = PicturePlacement(FPicturePosition, Width(), Height(), FWebPicture->Width(),
-                                         FWebPicture->Height());
+    const auto places = PicturePlacement(d->FPicturePosition, Width(), Height(),
+                                         d->FWebPicture->Width(), d->FWebPicture->Height());
     for (const classlib::TRect& place : places) {
-        if (FPicturePosition == TPicturePosition::bpStretched)
-            Canvas()->StretchDraw(place, FWebPicture);
+        if (d->FPicturePosition == TPicturePosition::bpStretched)
+            Canvas()->StretchDraw(place, d->FWebPicture);
         else
-            Canvas()->Draw(place.Left, place.Top, FWebPicture);
+            Canvas()->Draw(place.Left, place.Top, d->FWebPicture);
     }
 }
 
@@ -140,33 +213,37 @@ void TPelorin::EmitOrPost(std::function<void()> emission) {
 }
 
 void TPelorin::UpdatePictureSize() {
-    const QSize size =
-        FWebPicture->Empty() ? QSize(0, 0) : QSize(FWebPicture->Width(), FWebPicture->Height());
-    if (size == FPictureSize)
+    Q_D(TPelorin);
+    const QSize size = d->FWebPicture->Empty()
+                           ? QSize(0, 0)
+                           : QSize(d->FWebPicture->Width(), d->FWebPicture->Height());
+    if (size == d->FPictureSize)
         return;
-    FPictureSize = size;
+    d->FPictureSize = size;
     updateGeometry();
     emit pictureSizeChanged(size);
 }
 
 void TPelorin::UpdateLastModified() {
-    const auto seconds = FWebPicture->Origin().LastModified;
+    Q_D(TPelorin);
+    const auto seconds = d->FWebPicture->Origin().LastModified;
     const QDateTime lastModified =
         seconds ? QDateTime::fromSecsSinceEpoch(seconds->time_since_epoch().count(), Qt::UTC)
                 : QDateTime();
-    if (lastModified == FLastModified)
+    if (lastModified == d->FLastModified)
         return;
-    FLastModified = lastModified;
+    d->FLastModified = lastModified;
     emit lastModifiedChanged(lastModified);
 }
 
 void TPelorin::UpdateDownloading() {
+    Q_D(TPelorin);
     // The flag as it is now, not as it was when the change was queued: a download that ended on
     // the worker may already have been followed by the next one, started on this thread.
-    const bool busy = FWebPicture->FThreadBusy;
-    if (busy == FDownloading)
+    const bool busy = d->FWebPicture->FThreadBusy;
+    if (busy == d->FDownloading)
         return;
-    FDownloading = busy;
+    d->FDownloading = busy;
     emit downloadingChanged(busy);
 }
 
@@ -200,17 +277,19 @@ void TPelorin::PictureDownLoadComplete(TObject*) {
 
 // On the UI thread, inside the setter that starts the download.
 void TPelorin::PictureDownloadStart(TObject*) {
-    ++FDownloadsStarted;
-    FErrorString.clear();
+    Q_D(TPelorin);
+    ++d->FDownloadsStarted;
+    d->FErrorString.clear();
     UpdateDownloading();
 }
 
 // The picture is idle by now, so the receivers of the end signal may start the next download.
 void TPelorin::PictureDownloadEnd(TObject*, const TDownloadResult& result) {
-    EmitOrPost([this, kind = result.Kind, unchanged = result.Unchanged,
+    Q_D(TPelorin);
+    EmitOrPost([this, d, kind = result.Kind, unchanged = result.Unchanged,
                 message = QString::fromStdString(result.Message),
                 reason = QString::fromStdString(result.Reason),
-                download = FDownloadsStarted.load()] {
+                download = d->FDownloadsStarted.load()] {
         switch (kind) {
         case TDownloadResult::TKind::Finished:
             if (unchanged) {
@@ -220,8 +299,8 @@ void TPelorin::PictureDownloadEnd(TObject*, const TDownloadResult& result) {
             emit downloadFinished();
             break;
         case TDownloadResult::TKind::Failed:
-            if (download == FDownloadsStarted)
-                FErrorString = reason.isEmpty() ? message : message + " - " + reason;
+            if (download == d->FDownloadsStarted)
+                d->FErrorString = reason.isEmpty() ? message : message + " - " + reason;
             emit downloadFailed(message, reason);
             break;
         case TDownloadResult::TKind::Cancelled:

@@ -1,22 +1,6 @@
 #pragma once
-// TPelorin: a windowless image control that owns one TWebPicture and paints it in one of seven
-// placements. It is an ordinary QWidget too, usable in any Qt application and in .ui files:
-//
-//   auto* image = new TPelorin(window);
-//   image->SetPicturePosition(TPicturePosition::bpCenter);
-//   QObject::connect(image, &TPelorin::downloadProgress, bar, [bar](qint64 got, qint64 total) {
-//       bar->setMaximum(int(total));
-//       bar->setValue(int(got));
-//   });
-//   image->load("http://host/map.jpg");
-//
-// Two faces report a download. The Qt signals below are emitted on the thread the control lives
-// on (the UI thread): what the download's worker reports is queued, and the worker never waits
-// for it; a setter called on the UI thread emits its own notification directly, before it
-// returns, and runs nothing that is queued. The download
-// events (OnDownLoadProgress and the others) are called on the worker itself, with the control as
-// Sender, for code that must act before the next chunk is read. TDownload (Pelorin/Download.h in
-// the sources) states a download's order, threads and end.
+/// @file
+/// TPelorin: the windowless image control.
 
 #include "Pelorin/DownloadEvents.h"
 #include "Pelorin/Export.h"
@@ -28,39 +12,58 @@
 #include <QDateTime>
 #include <QSize>
 #include <QString>
-#include <QTimer>
 
-#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+class TPelorinPrivate;
+
+/// A windowless image control that owns one TWebPicture and paints it in one of seven placements.
+/// It is an ordinary QWidget too, usable in any Qt application and in .ui files:
+///
+///     auto* image = new TPelorin(window);
+///     image->SetPicturePosition(TPicturePosition::bpCenter);
+///     QObject::connect(image, &TPelorin::downloadProgress, bar, [bar](qint64 got, qint64 total) {
+///         bar->setMaximum(int(total));
+///         bar->setValue(int(got));
+///     });
+///     image->load("http://host/map.jpg");
+///
+/// Two faces report a download. The Qt signals are emitted on the thread the control lives on
+/// (the UI thread): what the download's worker reports is queued, and the worker never waits for
+/// it; a setter called on the UI thread emits its own notification directly, before it returns,
+/// and runs nothing that is queued. The download events (OnDownLoadProgress and the others) are
+/// called on the worker itself, with the control as Sender, for code that must act before the
+/// next chunk is read. The header of the download (Pelorin/Download.h in the sources) states a
+/// download's order, threads and end.
 class PELORIN_EXPORT TPelorin : public classlib::TGraphicControl {
     Q_OBJECT
-    // Where the picture goes. Default bpTopLeft.
+    /// Where the picture goes. Default bpTopLeft.
     Q_PROPERTY(PelorinPlacement::TPicturePosition picturePosition READ PicturePosition WRITE
                    setPicturePosition NOTIFY picturePositionChanged)
-    // The location last given to load (or written here); empty at first.
+    /// The location last given to load (or written here); empty at first.
     Q_PROPERTY(QString location READ location WRITE setLocation NOTIFY locationChanged)
-    // Whether a download of the picture runs, as the signals have told it so far.
+    /// Whether a download of the picture runs, as the signals have told it so far.
     Q_PROPERTY(bool downloading READ downloading NOTIFY downloadingChanged)
-    // The picture's size as the control draws it, in device-independent pixels; 0 x 0 when empty.
+    /// The picture's size as the control draws it, in device-independent pixels; 0 x 0 when empty.
     Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY pictureSizeChanged)
-    // Milliseconds between refreshes of an http or https location; 0, the default, never. See
-    // setRefreshInterval.
+    /// Milliseconds between refreshes of an http or https location; 0, the default, never. See
+    /// setRefreshInterval.
     Q_PROPERTY(int refreshInterval READ refreshInterval WRITE setRefreshInterval NOTIFY
                    refreshIntervalChanged)
-    // When the picture was last modified, in UTC, as the server said in the response that brought
-    // it or confirmed it since; invalid when the server did not say or the picture came from a
-    // file, a resource or anything but a download.
+    /// When the picture was last modified, in UTC, as the server said in the response that brought
+    /// it or confirmed it since; invalid when the server did not say or the picture came from a
+    /// file, a resource or anything but a download.
     Q_PROPERTY(QDateTime lastModified READ lastModified NOTIFY lastModifiedChanged)
 
 public:
-    // A new control is 100 x 100 pixels, places its picture at the top left and owns an empty
-    // picture whose change and download events it handles itself.
+    /// A new control is 100 x 100 pixels, places its picture at the top left and owns an empty
+    /// picture whose change and download events it handles itself.
     explicit TPelorin(classlib::TComponent* owner);
-    // How uic and Designer create it: a control shown in a plain Qt widget, which destroys it.
+    /// How uic and Designer create it: a control shown in a plain Qt widget, which destroys it.
     template <class TParent>
     requires(
         std::convertible_to<TParent*, QWidget*> &&
@@ -68,99 +71,118 @@ public:
         : TPelorin(static_cast<classlib::TComponent*>(nullptr)) {
         setParent(parent);
     }
-    // Frees the picture first (which cancels and detaches its running download). Signals still
-    // queued are dropped.
+    /// Frees the picture first (which cancels and detaches its running download). Signals still
+    /// queued are dropped.
     ~TPelorin() override;
 
+    /// The class's record for forms: its name, its base and its published properties.
     static const classlib::TClassInfo& StaticClass();
     const classlib::TClassInfo& ClassType() const override { return StaticClass(); }
 
-    // The owned picture itself; owned by the control for its whole life. Writing copies the
-    // given picture's image into it (null empties it); the caller keeps what it passed.
-    TWebPicture* WebPicture() const { return FWebPicture; }
+    /// The owned picture itself; owned by the control for its whole life. Writing copies the
+    /// given picture's image into it (null empties it); the caller keeps what it passed.
+    TWebPicture* WebPicture() const;
+    /// Copies the given picture's image into the owned picture; see WebPicture.
     void SetWebPicture(TWebPicture* value);
 
-    // Default bpTopLeft.
-    TPicturePosition PicturePosition() const { return FPicturePosition; }
+    /// Default bpTopLeft.
+    TPicturePosition PicturePosition() const;
+    /// Sets the placement: one repaint and picturePositionChanged, before it returns.
     void SetPicturePosition(TPicturePosition value);
 
-    // The last download's failure, "message - reason" (or the message alone when there is no
-    // reason), as downloadFailed gave it; empty after a download that did not fail, and from the
-    // moment the next download starts.
-    Q_INVOKABLE QString errorString() const { return FErrorString; }
+    /// The last download's failure, "message - reason" (or the message alone when there is no
+    /// reason), as downloadFailed gave it; empty after a download that did not fail, and from the
+    /// moment the next download starts.
+    Q_INVOKABLE QString errorString() const;
 
-    // The properties' setters under the names uic calls.
+    /// The properties' setters under the names uic calls.
+    /// @{
     void setPicturePosition(TPicturePosition value) { SetPicturePosition(value); }
     void setLocation(const QString& value) { load(value); }
+    /// @}
 
-    QString location() const { return FLocation; }
-    bool downloading() const { return FDownloading; }
-    QSize pictureSize() const { return FPictureSize; }
-    QDateTime lastModified() const { return FLastModified; }
+    /// The location last given to load; see the property.
+    QString location() const;
+    /// Whether a download runs, as the signals have told it so far; see the property.
+    bool downloading() const;
+    /// The picture's size as drawn; see the property.
+    QSize pictureSize() const;
+    /// When the picture was last modified; see the property.
+    QDateTime lastModified() const;
 
-    int refreshInterval() const { return FRefreshInterval; }
-    // While the interval is above 0 and the picture's location is an http or https URL, however
-    // it was given (load, setLocation, the picture's SetURL), the control downloads it again
-    // (TWebPicture::Refresh) each time the interval has passed since the last download ended:
-    // never while one runs; a failed refresh is tried again after the next interval. A refresh
-    // asks whether the picture has changed and downloads it only when it has: when it has not,
-    // the picture stays as it is, and pictureUnchanged then downloadFinished end the download.
-    // Writing it, or loading a location, starts the count again. A value below 0 counts as 0.
+    /// Milliseconds between refreshes; see setRefreshInterval.
+    int refreshInterval() const;
+    /// While the interval is above 0 and the picture's location is an http or https URL, however
+    /// it was given (load, setLocation, the picture's SetURL), the control downloads it again
+    /// (TWebPicture::Refresh) each time the interval has passed since the last download ended:
+    /// never while one runs; a failed refresh is tried again after the next interval. A refresh
+    /// asks whether the picture has changed and downloads it only when it has: when it has not,
+    /// the picture stays as it is, and pictureUnchanged then downloadFinished end the download.
+    /// Writing it, or loading a location, starts the count again. A value below 0 counts as 0.
     void setRefreshInterval(int milliseconds);
-    // The picture's size when the control holds one, as QLabel does for its pixmap.
+    /// The picture's size when the control holds one, as QLabel does for its pixmap.
     QSize sizeHint() const override;
 
-    // The picture's download events, raised again with this control as Sender, on the thread
-    // the picture raises them on (the download's worker thread). Assign them on the UI thread
-    // while no download runs (FThreadBusy False): the worker reads them without a lock.
-    TDownloadErrorEvent OnDownLoadError;
-    TDownloadCompleteEvent OnDownLoadComplete;
-    TDownloadCancelEvent OnDownLoadCancel;
-    TDownloadProgressEvent OnDownLoadProgress;
+    /// The picture's download events, raised again with this control as Sender, on the thread
+    /// the picture raises them on (the download's worker thread). Assign them on the UI thread
+    /// while no download runs (FThreadBusy False): the worker reads them without a lock.
+    /// @{
+    TDownloadErrorEvent OnDownLoadError;       ///< The download failed; the text says why.
+    TDownloadCompleteEvent OnDownLoadComplete; ///< The downloaded picture has been taken in.
+    TDownloadCancelEvent OnDownLoadCancel;     ///< Asked after each read; set Cancel to stop.
+    TDownloadProgressEvent OnDownLoadProgress; ///< Bytes so far and the announced total.
+    /// @}
 
 public Q_SLOTS:
-    // Gives the picture a location, exactly as its SetURL does: "RES://name" and "FILE://path"
-    // load at once, anything else starts an http download unless one runs already (then it is
-    // dropped). A resource that cannot be decoded is reported as an exception in code Qt calls.
+    /// Gives the picture a location, exactly as its SetURL does: "RES://name" and "FILE://path"
+    /// load at once, anything else starts an http download unless one runs already (then it is
+    /// dropped). A resource that cannot be decoded is reported as an exception in code Qt calls.
     void load(const QString& location);
-    // Stops the running download once the progress and cancel events of its read under way have
-    // been raised, as a handler of OnDownLoadCancel that sets Cancel does; nothing is loaded.
-    // Does nothing when idle.
+    /// Stops the running download once the progress and cancel events of its read under way have
+    /// been raised, as a handler of OnDownLoadCancel that sets Cancel does; nothing is loaded.
+    /// Does nothing when idle.
     void cancelDownload();
 
 Q_SIGNALS:
-    // Every signal comes on the control's thread, in the order of the events behind it. A
-    // download ends with exactly one of downloadFinished, downloadFailed and downloadCancelled,
-    // followed by downloadingChanged(false): load the next location from there.
+    /// Every signal comes on the control's thread, in the order of the events behind it. A
+    /// download ends with exactly one of downloadFinished, downloadFailed and downloadCancelled,
+    /// followed by downloadingChanged(false): load the next location from there.
 
-    // The picture's image has changed (a download, a file or resource location, SetWebPicture).
+    /// The picture's image has changed (a download, a file or resource location, SetWebPicture).
     void pictureChanged();
-    // A refresh found the picture unchanged on its server (304 Not Modified): the picture and its
-    // bytes are as they were. downloadFinished follows.
+    /// A refresh found the picture unchanged on its server (304 Not Modified): the picture and its
+    /// bytes are as they were. downloadFinished follows.
     void pictureUnchanged();
-    // Bytes received so far and the total the server announced: once with 0 before the first
-    // read, then after every read.
+    /// Bytes received so far and the total the server announced: once with 0 before the first
+    /// read, then after every read.
     void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
-    // The download ended without a picture. The message says why, as the picture's
-    // OnDownLoadError does; the reason, where there is one, is the internet client's ("Failed to
-    // connect to ...").
+    /// The download ended without a picture. The message says why, as the picture's
+    /// OnDownLoadError does; the reason, where there is one, is the internet client's ("Failed to
+    /// connect to ...").
     void downloadFailed(const QString& message, const QString& reason = {});
-    // The downloaded picture is now the control's (after pictureChanged), and the handlers of
-    // OnDownLoadComplete have returned; when one throws, downloadFailed comes instead.
+    /// The downloaded picture is now the control's (after pictureChanged), and the handlers of
+    /// OnDownLoadComplete have returned; when one throws, downloadFailed comes instead.
     void downloadFinished();
-    // The download was cancelled (by cancelDownload or a handler of OnDownLoadCancel); the
-    // picture is unchanged.
+    /// The download was cancelled (by cancelDownload or a handler of OnDownLoadCancel); the
+    /// picture is unchanged.
     void downloadCancelled();
+    /// The downloading property changed.
     void downloadingChanged(bool downloading);
+    /// The location property changed.
     void locationChanged(const QString& location);
+    /// The picturePosition property changed.
     void picturePositionChanged(PelorinPlacement::TPicturePosition position);
+    /// The pictureSize property changed.
     void pictureSizeChanged(const QSize& size);
+    /// The refreshInterval property changed.
     void refreshIntervalChanged(int milliseconds);
+    /// The lastModified property changed.
     void lastModifiedChanged(const QDateTime& lastModified);
 
 protected:
-    // After a form has been read: the picture adopts this control's pixels per inch.
+    /// After a form has been read: the picture adopts this control's pixels per inch.
     void Loaded() override;
+    /// Draws the picture where the placement says.
     void Paint() override;
 
 private:
@@ -184,17 +206,6 @@ private:
     // On the control's thread: counts the refresh interval from now.
     void RestartRefreshCount();
 
-    TWebPicture* FWebPicture;
-    TPicturePosition FPicturePosition = TPicturePosition::bpTopLeft;
-
-    // Counts the downloads started; an end queued for an earlier one leaves errorString alone.
-    std::atomic<unsigned> FDownloadsStarted{0};
-    // Read and written on the control's thread only.
-    QString FLocation;
-    QString FErrorString;
-    bool FDownloading = false;
-    QSize FPictureSize{0, 0};
-    QDateTime FLastModified;
-    int FRefreshInterval = 0;
-    QTimer FRefreshTimer;
+    std::unique_ptr<TPelorinPrivate> FPrivate;
+    Q_DECLARE_PRIVATE_D(FPrivate, TPelorin)
 };
