@@ -68,7 +68,8 @@ struct TJpegReference {
     std::array<std::shared_ptr<std::uint8_t>, 3> Planes;
     std::array<int, 3> Stride{};
     std::array<int, 3> Rows{};
-    QImage Image; // RGB32 for frames not kept as planes
+    std::shared_ptr<std::uint8_t> Pixels;
+    QImage Image; // RGB32 for frames not kept as planes, in Pixels
 
     explicit TJpegReference(const std::vector<std::uint8_t>& bytes) {
         tjhandle handle = tjInitDecompress();
@@ -133,9 +134,9 @@ private:
         }
         const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
         const std::size_t stride = std::size_t{4} * Width;
-        auto* pixels = static_cast<uchar*>(std::calloc(stride * Height, 1));
-        Image = QImage(pixels, Width, Height, static_cast<qsizetype>(stride), QImage::Format_RGB32,
-                       std::free, pixels);
+        Pixels = Zeroed(stride * Height);
+        Image = QImage(Pixels.get(), Width, Height, static_cast<qsizetype>(stride),
+                       QImage::Format_RGB32);
         if (!Succeeded(handle, tjDecompress2(handle, bytes.data(), bytes.size(), Image.bits(),
                                              Width, static_cast<int>(Image.bytesPerLine()), Height,
                                              cmyk ? TJPF_CMYK : TJPF_BGRX, kFlags)))
