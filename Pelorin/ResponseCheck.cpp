@@ -7,8 +7,8 @@ using namespace net;
 
 namespace {
 
-// The longest value a check takes: the download reads each value into one buffer of 256 bytes,
-// NUL included.
+// The longest value a check takes. A longer one counts as a failed query, as if it had not fitted
+// a header buffer of 256 bytes, NUL included.
 constexpr std::size_t kLongestValue = 255;
 
 // The one text that the three checks read in turn. It is never cleared, so a query that fails

@@ -1,4 +1,5 @@
 #include "Pelorin/WebPicture.h"
+#include "Pelorin/WebPicture_p.h"
 
 #include "Pelorin/Download.h"
 
@@ -139,6 +140,12 @@ bool TWebPicture::ConfirmUnchanged(const std::string& url, const net::TValidator
         validators.LastModified = received.LastModified;
     FOrigin = TPictureOrigin::Of(url, std::move(validators));
     return true;
+}
+
+TWebPicturePrivate::THeld TWebPicturePrivate::Held(const TWebPicture& picture) {
+    std::lock_guard lock(picture.FLock);
+    const auto bytes = picture.FDataStream->Bytes();
+    return {{bytes.begin(), bytes.end()}, picture.FIPicture};
 }
 
 void TWebPicture::LoadPicture() {

@@ -152,6 +152,7 @@ private:
     // progress and cancel events of its read under way. UI thread.
     void CancelDownload();
     friend class TPelorin;
+    friend struct TWebPicturePrivate;
 
     // Decodes the bytes outside the lock, then holds them with the result. On a failure the
     // bytes are still held, the decoded picture is dropped (kept when memory ran out) and the
