@@ -8,7 +8,6 @@
 #include "net/Internet.h"
 
 #include <QLoggingCategory>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -35,7 +34,7 @@ TDownloadResult CurrentFailure() {
 
 void LogEnd(const std::string& url, const TDownloadResult& result) {
     const QString raw = QString::fromStdString(url);
-    const QString location = QUrl(raw).toDisplayString(QUrl::RemoveUserInfo);
+    const QString location = QString::fromStdString(UrlWithoutUserInfo(url));
     switch (result.Kind) {
     case TDownloadResult::TKind::Finished:
         qCInfo(lcComponent).noquote()

@@ -168,6 +168,13 @@ bool TWebPicture::ConfirmUnchanged(const std::string& url, const net::TValidator
     return true;
 }
 
+TWebPicturePrivate::THeld TWebPicturePrivate::Held(const TWebPicture& picture) {
+    const TWebPicturePrivate& d = *picture.d;
+    std::lock_guard lock(d.FLock);
+    const auto bytes = d.FDataStream->Bytes();
+    return {{bytes.begin(), bytes.end()}, d.FIPicture};
+}
+
 void TWebPicture::LoadPicture() {
     // The held bytes are decoded where they are, so they must not move meanwhile.
     std::lock_guard lock(d->FLock);

@@ -6,9 +6,11 @@
 
 #include "classlib/Streams.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class TWebPicturePrivate {
 public:
@@ -37,4 +39,11 @@ public:
     static bool ConfirmUnchanged(TWebPicture& picture, const std::string& url,
                                  const net::TValidators& sent, const net::TValidators& received);
     static void CancelDownload(TWebPicture& picture);
+
+    // The held bytes and the decoded picture, taken together in one step.
+    struct THeld {
+        std::vector<std::uint8_t> Bytes;
+        std::shared_ptr<const imaging::TDecodedPicture> Picture;
+    };
+    static THeld Held(const TWebPicture& picture);
 };

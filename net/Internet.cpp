@@ -256,10 +256,8 @@ TOpenResult TInternetSession::OpenUrl(const std::string& url, const TInternetSet
                           (transfer->Done && transfer->Result == CURLE_OK && transfer->HeadEnded);
     if (!answered || transfer->Stop.stop_requested()) {
         std::string failure = transfer->FailureText();
-        qCInfo(lcNet).noquote()
-            << "Cannot open"
-            << QUrl(QString::fromStdString(url)).toDisplayString(QUrl::RemoveUserInfo) << "-"
-            << QString::fromStdString(failure);
+        qCInfo(lcNet).noquote() << "Cannot open" << QString::fromStdString(UrlWithoutUserInfo(url))
+                                << "-" << QString::fromStdString(failure);
         return {nullptr, std::move(failure)};
     }
     transfer->Pause();
@@ -297,6 +295,10 @@ TValidators TInternetRequest::Validators() const {
         return value && IsSendableHeaderValue(*value) ? std::move(*value) : std::string();
     };
     return {sendable("ETag"), sendable("Last-Modified")};
+}
+
+std::string UrlWithoutUserInfo(const std::string& url) {
+    return QUrl(QString::fromStdString(url)).toDisplayString(QUrl::RemoveUserInfo).toStdString();
 }
 
 std::size_t TInternetRequest::Read(std::span<std::uint8_t> buffer) {

@@ -94,4 +94,7 @@ private:
     friend class TInternetSession;
 };
 
+// The URL as a log or a message may show it: without a user name and password.
+PELORIN_NET_EXPORT std::string UrlWithoutUserInfo(const std::string& url);
+
 } // namespace net

@@ -115,7 +115,7 @@ TEST(PelorinAccessible, DescribesThePictureAndTellsWhenItChanges) {
     EXPECT_GE(log.Count(QAccessible::DescriptionChanged), 1);
     EXPECT_GE(log.Count(QAccessible::NameChanged), 1);
 
-    // A name of its own no longer follows the location.
+    // Once the control has a name of its own, the location leaves it alone.
     control.setAccessibleName("Map");
     log.Events.clear();
     control.load("FILE://" + kData + "/quadrants.png");

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -388,9 +389,8 @@ TEST_F(Download, DestroyingThePictureDuringItsDownloadDetachesTheWorker) {
         });
         picture->SetURL(server.Url());
         if (blockedOnUi) {
-            // Without processing events: the worker now waits inside Synchronize.
-            while (progress == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Without processing events: the worker waits inside Synchronize, or is about to.
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return progress > 0; }));
         } else {
             ASSERT_TRUE(ProcessEventsUntil([&] { return progress >= 2; }));
         }
@@ -425,7 +425,9 @@ TEST_F(Download, AHandlerMayDestroyItsOwnPicture) {
 
 // A download reports its end after clearing the busy flag, so the next one can be started while
 // the report is still under way. The start waits for it: whoever holds the picture may destroy it
-// (and what its handlers use) as soon as the call returns.
+// (and what its handlers use) as soon as the call returns. So that this wait cannot deadlock, the
+// start first tells the last download's worker to give up waiting, as a kill does; the first
+// handler below holds its report until then.
 TEST_F(Download, TheNextDownloadStartsOnlyOnceTheLastHasReportedItsEnd) {
     TRawHttpServer server(
         TRawHttpServer::Reply(Head("HTTP/1.1 404 Not Found", {"Content-Length: 0"}), ""));
@@ -433,8 +435,13 @@ TEST_F(Download, TheNextDownloadStartsOnlyOnceTheLastHasReportedItsEnd) {
     std::atomic<int> endsBegun{0};
     std::atomic<int> endsReturned{0};
     picture.OnDownloadEnd = TDownloadEndEvent([&](TObject*, const TDownloadResult&) {
-        ++endsBegun;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (++endsBegun == 1) {
+            std::mutex mutex;
+            std::condition_variable_any never;
+            std::unique_lock lock(mutex);
+            never.wait_for(lock, TThread::CurrentStopToken(), std::chrono::seconds(30),
+                           [] { return false; });
+        }
         ++endsReturned;
     });
     picture.SetURL(server.Url("/first"));

@@ -8,10 +8,11 @@
 #include "support/RawHttpServer.h"
 
 #include "classlib/Streams.h"
+#include "classlib/Thread.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -143,10 +144,17 @@ std::string HeldBytes(TWebPicture& picture) {
     return {bytes.begin(), bytes.end()};
 }
 
-void ProcessEventsFor(int milliseconds) {
-    QElapsedTimer waited;
-    waited.start();
-    ProcessEventsUntil([&] { return waited.elapsed() > milliseconds; });
+// Runs the event loop until a timer of twice the refresh interval, started now, has fired. Qt fires
+// timers in the order they fall due, so a refresh count of that interval started before this call
+// has come up by then, and a download it started has set the picture's busy flag.
+void OutlastARefreshCount(int interval) {
+    bool fired = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&] { fired = true; });
+    timer.start(2 * interval);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return fired; }));
 }
 
 // A time of kFirst's and kSecond's day.
@@ -269,11 +277,12 @@ TEST(PelorinRefresh, WhatThePictureCameWithIsForgottenWhenItChangesAnotherWay) {
     EXPECT_FALSE(Sends(server.Requests().at(1), "If-")) << server.Requests().at(1);
     EXPECT_EQ(log.Entries.at(2), "changed") << "the server's picture is shown again";
 
-    // A file location is no http URL: the refresh stops.
+    // A file location is no http URL: the refresh stops. The load restarts the count.
     control.load(QString::fromStdString("FILE://" + kData + "/five-by-ten.png"));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !control.downloading(); }));
+    ASSERT_FALSE(control.WebPicture()->FThreadBusy);
     const std::size_t asked = server.Requests().size();
-    ProcessEventsFor(200);
+    OutlastARefreshCount(20);
+    EXPECT_FALSE(control.WebPicture()->FThreadBusy);
     EXPECT_EQ(server.Requests().size(), asked);
     EXPECT_FALSE(control.lastModified().isValid());
 }
@@ -291,17 +300,19 @@ TEST(PelorinRefresh, TheIntervalNotifiesAndZeroStopsTheRefresh) {
     EXPECT_EQ(notified, (std::vector<int>{30, 0}));
     EXPECT_EQ(control.property("refreshInterval").toInt(), 0);
 
-    // Without an interval nothing is asked after the first download.
+    // Without an interval nothing is asked after the first download, not even once the interval
+    // that was set for a while would have passed since its end.
     TRefreshLog log(control);
     control.load(QString::fromStdString(server.Url()));
     ASSERT_TRUE(log.WaitForDownloads(1));
-    ProcessEventsFor(200);
+    OutlastARefreshCount(30);
+    EXPECT_FALSE(control.WebPicture()->FThreadBusy);
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
-// Run under the sanitizers, this shows a use after free or a race of a refresh whose control
+// Only a sanitizer can fail this: it shows a use after free or a race of a refresh whose control
 // is destroyed while it waits for the server.
-TEST(PelorinRefresh, DestroyingTheControlDuringARefreshIsSafe) {
+TEST(PelorinRefresh, SanitizersFindNothingWhenTheControlIsDestroyedDuringARefresh) {
     TImageServer server(kFirst);
     auto control = std::make_unique<TPelorin>(nullptr);
     TRefreshLog log(*control);
@@ -311,5 +322,6 @@ TEST(PelorinRefresh, DestroyingTheControlDuringARefreshIsSafe) {
     server.DelayMilliseconds = 300;
     ASSERT_TRUE(ProcessEventsUntil([&] { return server.Requests().size() >= 2; }));
     control.reset();
-    ProcessEventsFor(100);
+    ASSERT_TRUE(classlib::TThread::WaitForDetached(std::chrono::seconds(30)));
+    ASSERT_TRUE(testsupport::ProcessQueuedEvents());
 }

@@ -2,6 +2,8 @@
 // events, its slots load and cancel, its properties notify, and its size hint follows the picture.
 #include "Pelorin/Pelorin.h"
 
+#include "classlib/Thread.h"
+
 #include "support/EventLoop.h"
 #include "support/JpegBody.h"
 #include "support/RawHttpServer.h"
@@ -225,8 +227,8 @@ TEST(PelorinSignals, ALocationLoadedWhenADownloadEndsIsAccepted) {
     EXPECT_EQ(server.Requests().size(), 2u);
 }
 
-// downloadFailed gained its reason as a default argument: connections made for the message
-// alone, by name or to a functor, still get the signal.
+// downloadFailed's reason has a default: connections made for the message alone, by name or to a
+// functor, get the signal too.
 TEST(PelorinSignals, ConnectionsForTheMessageAloneStillGetDownloadFailed) {
     TPelorin control(nullptr);
     QTimer byName;
@@ -254,18 +256,19 @@ TEST(PelorinSignals, DestroyingTheControlOrAReceiverWithSignalsQueuedIsSafe) {
             [&](classlib::TObject*, std::uint32_t, std::uint32_t) { ++raised; });
         control->load(QString::fromStdString(server.Url()));
         // Signals pile up on the worker while this thread runs no events.
-        while (raised < 2 && control->WebPicture()->FThreadBusy)
-            QThread::msleep(1);
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return raised >= 2 || !control->WebPicture()->FThreadBusy; }));
         if (destroyControl)
             control.reset();
         else
             receiver.reset();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_EQ(received, 0);
+        // Until the download has ended and everything it queued has come up.
         if (control) {
             ASSERT_TRUE(ProcessEventsUntil([&] { return !control->downloading(); }));
         }
+        ASSERT_TRUE(classlib::TThread::WaitForDetached(std::chrono::seconds(30)));
+        ASSERT_TRUE(testsupport::ProcessQueuedEvents());
+        EXPECT_EQ(received, 0);
     }
 }
 

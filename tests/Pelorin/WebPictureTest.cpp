@@ -497,19 +497,24 @@ TEST(WebPictureThreads, DrawingNeverSeesAHalfReplacedPicture) {
     const auto large = FileBytes("quadrants.png");
     const auto smallDecoded = DecodePicture(small, {});
     const auto largeDecoded = DecodePicture(large, {});
-    std::atomic<bool> done{false};
+    // The worker swaps the pictures until the reads are done, and stops after a small one.
+    constexpr int kReads = 3000;
+    std::atomic<int> reads{0};
     std::thread worker([&] {
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 2 || reads < kReads || i % 2 == 1; ++i)
             TWebPicturePrivate::InstallDecoded(picture, std::vector(i % 2 ? small : large),
                                                i % 2 ? smallDecoded : largeDecoded);
-        done = true;
     });
-    while (!done) {
-        const int width = picture.Width();
-        EXPECT_TRUE(width == 0 || width == 5 || width == 32) << width;
+    for (; reads < kReads; ++reads) {
+        // Taken in one step, the bytes and the picture must belong together.
+        const auto held = TWebPicturePrivate::Held(picture);
+        const int width = held.Picture ? held.Picture->Size().width() : 0;
+        EXPECT_TRUE((held.Bytes.empty() && width == 0) || (held.Bytes == small && width == 5) ||
+                    (held.Bytes == large && width == 32))
+            << held.Bytes.size() << " bytes held with a picture " << width << " pixels wide";
+        const int shown = picture.Width();
+        EXPECT_TRUE(shown == 0 || shown == 5 || shown == 32) << shown;
         DrawnInto(picture);
-        const auto bytes = Saved(picture);
-        EXPECT_TRUE(bytes.empty() || bytes == small || bytes == large);
     }
     worker.join();
     EXPECT_EQ(Saved(picture), small);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMetaObject>
 
 #include <chrono>
 #include <thread>
@@ -20,6 +21,15 @@ template <class F> bool ProcessEventsUntil(F condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return condition();
+}
+
+// Runs the UI event loop until everything queued to it so far has run: queued events come in the
+// order they were posted.
+inline bool ProcessQueuedEvents() {
+    bool reached = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
+    return ProcessEventsUntil([&reached] { return reached; });
 }
 
 // Waits on this thread without running the event loop, so that what workers hand to it stays
