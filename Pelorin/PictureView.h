@@ -1,0 +1,115 @@
+#pragma once
+/// @file
+/// TPictureView: a widget that shows one picture whole, zoomed and panned.
+
+#include "Pelorin/Export.h"
+
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class TPelorin;
+class TPictureViewPrivate;
+
+/// Shows the picture of an image control (TPelorin), or of a control of its own that it loads
+/// itself, fitted to the view at first; the user zooms about the cursor (wheel, pinch) and pans
+/// (drag with the left button, arrow keys, Shift with the wheel).
+///
+/// The view shares the control's decoded picture (nothing of it is copied) and follows the
+/// control's pictureChanged, on the UI thread. It never assigns the events of a picture it does
+/// not own, and it may outlive the control it was given (it then shows nothing more). A new
+/// picture of the same location and size keeps the zoom and the image point at the view's
+/// centre (a fitted view stays fitted); any other is shown fitted.
+///
+/// Zoom is in device pixels per image pixel: at 1 every image pixel is one pixel of the screen,
+/// also on a screen scaled 2x. It ranges from the smaller of the fitted zoom and 1/16 up to 32.
+/// Drawing converts only the part that is seen; work that would take longer than a frame runs
+/// off the UI thread, and meanwhile the view draws the closest copy it has, scaled.
+///
+/// Every call is made on the UI thread, and every signal comes there.
+class PELORIN_EXPORT TPictureView : public QWidget {
+    Q_OBJECT
+    /// Device pixels per image pixel; see setZoom. 1 while there is no picture.
+    Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
+    /// Whether the whole picture is fitted to the view (the default), and stays fitted when the
+    /// view is resized. Any zoom or pan by the user or setZoom ends it; fit() starts it again.
+    Q_PROPERTY(bool fitted READ fitted NOTIFY fittedChanged)
+    /// The picture's size in image pixels; 0 x 0 when there is none.
+    Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY pictureSizeChanged)
+
+public:
+    /// An empty view, fitted, with no control.
+    explicit TPictureView(QWidget* parent = nullptr);
+    /// Stops the work it runs off the UI thread without waiting on it; the control it was given
+    /// is left as it is.
+    ~TPictureView() override;
+
+    /// Shows the picture of control (held weakly: the control may be destroyed first) and follows
+    /// it from now on; null shows nothing. The picture is shown fitted.
+    void setControl(TPelorin* control);
+    /// The control whose picture is shown: the one given, the view's own after load, or null.
+    TPelorin* control() const;
+
+    /// Device pixels per image pixel; see the property.
+    double zoom() const;
+    /// Zooms about the view's centre, the value limited to the range above; ends fitted.
+    void setZoom(double zoom);
+    /// Zooms about a point of the view (in the widget's coordinates): the image point under it
+    /// stays under it. Ends fitted.
+    void zoomAbout(double zoom, QPointF viewPoint);
+    /// Whether the picture is fitted; see the property.
+    bool fitted() const;
+    /// The picture's size; see the property.
+    QSize pictureSize() const;
+    /// The image point (in image pixels) at the view's centre.
+    QPointF imageCentre() const;
+    /// Pans so that the image point is at the view's centre, as far as the picture allows (it
+    /// never leaves a gap on a side where it is larger than the view, and is centred on a side
+    /// where it is smaller). Ends fitted.
+    void setImageCentre(QPointF imagePoint);
+
+    /// The size the picture needs at zoom 1, in the widget's coordinates.
+    QSize sizeHint() const override;
+
+public Q_SLOTS:
+    /// Loads the location into a control of the view's own (made on first use, never shown), as
+    /// TPelorin::load does, and shows its picture from then on.
+    void load(const QString& location);
+    /// One step larger, about the view's centre.
+    void zoomIn();
+    /// One step smaller, about the view's centre.
+    void zoomOut();
+    /// The whole picture, aspect kept, centred, as large as the view allows; stays fitted.
+    void fit();
+    /// One image pixel per device pixel, about the view's centre.
+    void actualSize();
+
+Q_SIGNALS:
+    /// The zoom property changed.
+    void zoomChanged(double zoom);
+    /// The fitted property changed.
+    void fittedChanged(bool fitted);
+    /// The pictureSize property changed.
+    void pictureSizeChanged(const QSize& size);
+    /// The view shows another picture (the control's changed, or another control was given).
+    void pictureChanged();
+
+protected:
+    /// @cond INTERNAL
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    /// @endcond
+
+private:
+    std::unique_ptr<TPictureViewPrivate> FPrivate;
+    Q_DECLARE_PRIVATE_D(FPrivate, TPictureView)
+};
