@@ -218,8 +218,12 @@ void TDownload::End(TDownloadResult result) {
         } catch (...) {
         }
     }
-    if (!Killed())
-        LogEnd(FUrl, result);
+    // The log must not keep the end from being reported: FThreadBusy would stay set for good.
+    try {
+        if (!Killed())
+            LogEnd(FUrl, result);
+    } catch (...) {
+    }
     ReportEnd(result);
 }
 

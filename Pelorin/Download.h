@@ -30,9 +30,9 @@
 //   leaves the worker.
 //
 // Stopping
-// - A user's cancel (the control's cancelDownload, any thread, or a handler of OnDownLoadCancel
-//   setting Cancel) takes effect after the progress and cancel events of the read under way: that
-//   read completes, nothing is loaded, and the download ends cancelled.
+// - A user's cancel (the control's cancelDownload on the UI thread, or a handler of
+//   OnDownLoadCancel setting Cancel) takes effect after the progress and cancel events of the read
+//   under way: that read completes, nothing is loaded, and the download ends cancelled.
 // - A kill (the picture destroyed; UI thread) stops the transfer at once, frees a worker waiting
 //   for the UI thread (TThread::Synchronize), clears the picture and raises nothing more,
 //   OnDownloadEnd included. It waits only for an event handler that is running on the worker at

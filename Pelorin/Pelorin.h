@@ -71,8 +71,8 @@ public:
         : TPelorin(static_cast<classlib::TComponent*>(nullptr)) {
         setParent(parent);
     }
-    /// Frees the picture first (which cancels and detaches its running download). Signals still
-    /// queued are dropped.
+    /// Frees the picture first, which kills its running download: the transfer stops and the
+    /// download raises nothing more. Signals still queued are dropped.
     ~TPelorin() override;
 
     /// The class's record for forms: its name, its base and its published properties.
@@ -140,7 +140,7 @@ public Q_SLOTS:
     void load(const QString& location);
     /// Stops the running download once the progress and cancel events of its read under way have
     /// been raised, as a handler of OnDownLoadCancel that sets Cancel does; nothing is loaded.
-    /// Does nothing when idle.
+    /// Does nothing when idle. UI thread.
     void cancelDownload();
 
 Q_SIGNALS:

@@ -47,7 +47,7 @@ TPictureStream::~TPictureStream() {
 
 void TPictureStream::Append(std::span<const std::uint8_t> bytes) {
     TPrivate& d = *FPrivate;
-    d.Bytes.Append(bytes);
+    TranslateBadAlloc([&] { d.Bytes.Append(bytes); });
     const bool starts = d.Size < kSignature && d.Size + bytes.size() >= kSignature;
     d.Size += bytes.size();
     if (!starts || !IsJpeg(d.Bytes.Bytes()))
