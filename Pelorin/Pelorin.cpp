@@ -6,14 +6,24 @@
 
 #include "classlib/Thread.h"
 #include "classlib/TypInfo.h"
+#include "imaging/ArrivingPicture.h"
 
 #include <algorithm>
 
+#include <QPainter>
 #include <QTimer>
 
 #include <atomic>
+#include <cstdint>
 
 using classlib::TObject;
+
+namespace {
+
+// How often an arriving picture is looked at, and repainted when it has changed.
+constexpr int kArrivalInterval = 100;
+
+} // namespace
 
 class TPelorinPrivate {
 public:
@@ -30,6 +40,13 @@ public:
     QDateTime FLastModified;
     int FRefreshInterval = 0;
     QTimer FRefreshTimer;
+    // The arriving picture of the download under way while progressive, what was last taken of it
+    // (drawn in place of the picture while it has one) and the percent last signalled.
+    bool FProgressive = false;
+    std::shared_ptr<const imaging::TArrivingPicture> FArriving;
+    imaging::TArrivingPicture::TSight FSight;
+    int FPercent = -1;
+    QTimer FArrivalTimer;
 };
 
 TPelorin::TPelorin(classlib::TComponent* owner)
@@ -52,6 +69,9 @@ TPelorin::TPelorin(classlib::TComponent* owner)
     // of the next download starts it again.
     connect(&d->FRefreshTimer, &QTimer::timeout, this,
             [d] { Guarded([d] { d->FWebPicture->Refresh(); }); });
+    d->FArrivalTimer.setInterval(kArrivalInterval);
+    connect(&d->FArrivalTimer, &QTimer::timeout, this,
+            [this] { Guarded([this] { ShowArrival(); }); });
     TPelorinAccessible::Attach(*this);
 }
 
@@ -124,6 +144,49 @@ int TPelorin::refreshInterval() const {
     return d->FRefreshInterval;
 }
 
+bool TPelorin::progressive() const {
+    Q_D(const TPelorin);
+    return d->FProgressive;
+}
+
+void TPelorin::setProgressive(bool value) {
+    Q_D(TPelorin);
+    if (value == d->FProgressive)
+        return;
+    d->FProgressive = value;
+    TWebPicturePrivate::SetPublishArriving(*d->FWebPicture, value);
+    if (!value)
+        EndArrival();
+    emit progressiveChanged(value);
+}
+
+void TPelorin::ShowArrival() {
+    Q_D(TPelorin);
+    if (!d->FArriving)
+        return;
+    imaging::TArrivingPicture::TSight sight = d->FArriving->Sight();
+    if (!sight.Picture)
+        return;
+    if (sight.Picture != d->FSight.Picture || sight.Rows != d->FSight.Rows)
+        Invalidate();
+    d->FSight = std::move(sight);
+    if (d->FSight.Percent != d->FPercent) {
+        d->FPercent = d->FSight.Percent;
+        emit pictureArriving(d->FPercent);
+    }
+}
+
+void TPelorin::EndArrival() {
+    Q_D(TPelorin);
+    d->FArrivalTimer.stop();
+    d->FArriving.reset();
+    d->FPercent = -1;
+    if (!d->FSight.Picture)
+        return;
+    d->FSight = {};
+    Invalidate();
+}
+
 void TPelorin::SetWebPicture(TWebPicture* value) {
     Q_D(TPelorin);
     d->FWebPicture->Assign(value);
@@ -193,6 +256,10 @@ void TPelorin::Loaded() {
 void TPelorin::Paint() {
     Q_D(TPelorin);
     TGraphicControl::Paint();
+    if (d->FSight.Picture) {
+        PaintArrival();
+        return;
+    }
     if (!d->FWebPicture || d->FWebPicture->Empty())
         return;
     const auto places = PicturePlacement(d->FPicturePosition, Width(), Height(),
@@ -202,6 +269,30 @@ void TPelorin::Paint() {
             Canvas()->StretchDraw(place, d->FWebPicture);
         else
             Canvas()->Draw(place.Left, place.Top, d->FWebPicture);
+    }
+}
+
+void TPelorin::PaintArrival() {
+    Q_D(TPelorin);
+    QPainter* painter = Canvas()->Handle();
+    if (!painter)
+        return;
+    const imaging::TArrivingPicture::TSight& sight = d->FSight;
+    const QSize pixels = sight.Picture->Size();
+    const QSize size = TWebPicturePrivate::DeviceSize(*d->FWebPicture, pixels);
+    const QColor rest = palette().color(QPalette::Window);
+    for (const classlib::TRect& place :
+         PicturePlacement(d->FPicturePosition, Width(), Height(), size.width(), size.height())) {
+        const QRect target(place.Left, place.Top, place.Width(), place.Height());
+        // The rows that have arrived fill the top of the picture's place, the window colour
+        // the rest.
+        const int drawn =
+            static_cast<int>(std::int64_t{target.height()} * sight.Rows / pixels.height());
+        const QRect top(target.left(), target.top(), target.width(), drawn);
+        sight.Picture->Render(*painter, top, QRect(0, 0, pixels.width(), sight.Rows));
+        painter->fillRect(
+            QRect(target.left(), target.top() + drawn, target.width(), target.height() - drawn),
+            rest);
     }
 }
 
@@ -280,6 +371,10 @@ void TPelorin::PictureDownloadStart(TObject*) {
     Q_D(TPelorin);
     ++d->FDownloadsStarted;
     d->FErrorString.clear();
+    EndArrival();
+    d->FArriving = TWebPicturePrivate::Arriving(*d->FWebPicture);
+    if (d->FArriving)
+        d->FArrivalTimer.start();
     UpdateDownloading();
 }
 
@@ -290,6 +385,10 @@ void TPelorin::PictureDownloadEnd(TObject*, const TDownloadResult& result) {
                 message = QString::fromStdString(result.Message),
                 reason = QString::fromStdString(result.Reason),
                 download = d->FDownloadsStarted.load()] {
+        // The picture now held is shown in place of what arrived, unless the next download
+        // has begun and shows its own.
+        if (!d->FWebPicture->FThreadBusy)
+            EndArrival();
         switch (kind) {
         case TDownloadResult::TKind::Finished:
             if (unchanged) {

@@ -5,6 +5,9 @@
 #include "Pelorin/WebPicture.h"
 
 #include "classlib/Streams.h"
+#include "imaging/ArrivingPicture.h"
+
+#include <QSize>
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +34,9 @@ public:
     mutable std::mutex FLock;
     // The last download started, kept to kill it or wait for its end. UI thread.
     std::shared_ptr<TDownload> FDownload;
+    // Whether the downloads started from now on publish the picture while it arrives (the
+    // control's progressive). UI thread.
+    bool FPublishArriving = false;
 
     // The picture's hand-overs (see TWebPicture's private members of the same names).
     static void InstallDecoded(TWebPicture& picture, std::vector<std::uint8_t>&& bytes,
@@ -39,6 +45,13 @@ public:
     static bool ConfirmUnchanged(TWebPicture& picture, const std::string& url,
                                  const net::TValidators& sent, const net::TValidators& received);
     static void CancelDownload(TWebPicture& picture);
+    // See FPublishArriving.
+    static void SetPublishArriving(TWebPicture& picture, bool publish);
+    // Where the last download started publishes the picture while it arrives; null when it does
+    // not. UI thread.
+    static std::shared_ptr<const imaging::TArrivingPicture> Arriving(const TWebPicture& picture);
+    // An image of that many pixels as the picture sizes it in device pixels (Width, Height).
+    static QSize DeviceSize(const TWebPicture& picture, QSize pixels);
 
     // The held bytes and the decoded picture, taken together in one step.
     struct THeld {
