@@ -139,7 +139,11 @@ TPictureView::TPictureView(QWidget* parent)
     TPictureViewAccessible::Attach(*this);
 }
 
-TPictureView::~TPictureView() = default;
+TPictureView::~TPictureView() {
+    Q_D(TPictureView);
+    // The view's own control goes with the view's state: it must find nothing to tell.
+    disconnect(d->FFollowing);
+}
 
 void TPictureView::setControl(TPelorin* control) {
     Q_D(TPictureView);
