@@ -117,14 +117,20 @@ void TPictureViewPrivate::TakePicture(bool keepPlace) {
     auto picture = FControl ? FControl->WebPicture()->DecodedPicture() : nullptr;
     const QString location = FControl ? FControl->location() : QString();
     const bool samePlace = keepPlace && location == FLocation;
+    const QSize size = picture ? picture->Size() : QSize(0, 0);
     if (picture != FPicture) {
-        FTiles.Clear();
-        FPainter.Reset();
+        // A refresh shows the picture before it until the new one's tiles have come.
+        if (samePlace && picture && FPicture && size == FPicture->Size()) {
+            FTiles.MakeStale();
+            FPainter.MakeStale();
+        } else {
+            FTiles.Clear();
+            FPainter.Reset();
+        }
         FLoader.SetPicture(picture);
     }
     FPicture = std::move(picture);
     FLocation = location;
-    const QSize size = FPicture ? FPicture->Size() : QSize(0, 0);
     FOverview = OverviewFactor(size);
     Apply([&](TViewGeometry& geometry) { geometry.SetPicture(size, samePlace); });
     q->update();

@@ -5,31 +5,43 @@ namespace {
 // Beyond this scale each image pixel is drawn as a sharp square.
 constexpr double kLargestSmoothScale = 2;
 
-// The factor of the nearest coarser tile kept that holds the tile, 0 for none.
-int NearestCoarser(const TTileKey& key, int coarsest, TTileCache& cache) {
-    for (int factor = key.Factor * 2; factor <= coarsest; factor *= 2)
-        if (cache.Find(CoarserTile(key, factor)))
-            return factor;
-    return 0;
+// What stands in for a tile that has not come: its stale predecessor, else the nearest coarser
+// tile kept; none when Image is null.
+struct TStandIn {
+    const QImage* Image = nullptr;
+    int Factor = 0; // the stand-in's reduction
+    QPoint Origin;  // its top-left pixel, in its reduction
+    int Rank = 0;   // see TTilePainter
+};
+
+int RankOf(int factor) {
+    return 2 * factor;
 }
 
-// Draws what stands for a tile into target: the part of the coarser tile of that factor (0 for
-// none) that holds it, enlarged as the painter scales (fast, not well), on the background where
-// the picture is transparent or there is no such tile. The coarser tile covers all of target
-// that lies in the picture.
-void DrawStandIn(QPainter& painter, const TTileKey& key, int factor, const QRect& target,
-                 QColor background, TTileCache& cache) {
-    if (!factor)
-        return painter.fillRect(target, background);
-    const TTileKey coarser = CoarserTile(key, factor);
-    const QImage& tile = *cache.Find(coarser);
-    if (tile.hasAlphaChannel())
+TStandIn StandInFor(const TTileKey& key, int coarsest, TTileCache& cache) {
+    if (const QImage* stale = cache.FindStale(key))
+        return {stale, key.Factor, TileRect(key).topLeft(), RankOf(key.Factor) + 1};
+    for (int factor = key.Factor * 2; factor <= coarsest; factor *= 2) {
+        const TTileKey coarser = CoarserTile(key, factor);
+        if (const QImage* tile = cache.Find(coarser))
+            return {tile, factor, TileRect(coarser).topLeft(), RankOf(factor)};
+    }
+    return {};
+}
+
+// Draws the stand-in's part that holds the tile into target, enlarged as the painter scales
+// (fast, not well), on the background where the picture is transparent or there is no
+// stand-in. A stand-in covers all of target that lies in the picture.
+void DrawStandIn(QPainter& painter, const TTileKey& key, const TStandIn& standIn,
+                 const QRect& target, QColor background) {
+    if (!standIn.Image || standIn.Image->hasAlphaChannel())
         painter.fillRect(target, background);
-    const int ratio = factor / key.Factor;
-    const QRectF source(QPointF(TileRect(key).topLeft()) / ratio -
-                            QPointF(TileRect(coarser).topLeft()),
+    if (!standIn.Image)
+        return;
+    const int ratio = standIn.Factor / key.Factor;
+    const QRectF source(QPointF(TileRect(key).topLeft()) / ratio - QPointF(standIn.Origin),
                         QSizeF(kTileSize, kTileSize) / ratio);
-    painter.drawImage(QRectF(target), tile, source);
+    painter.drawImage(QRectF(target), *standIn.Image, source);
 }
 
 void DrawTile(QPainter& painter, const QImage& tile, QPoint at, QColor background) {
@@ -44,6 +56,11 @@ void TTilePainter::Reset() {
     FFactor = 0;
     FRegion = {};
     FDrawn.clear();
+}
+
+void TTilePainter::MakeStale() {
+    for (auto& [key, rank] : FDrawn)
+        rank |= 1;
 }
 
 bool TTilePainter::StartMosaic(int factor, const QRect& region, QSize largest) {
@@ -84,8 +101,7 @@ std::vector<TTileKey> TTilePainter::Paint(QPainter& painter, const TTileLayout& 
                 continue;
             }
             missing.push_back(key);
-            DrawStandIn(painter, key, NearestCoarser(key, coarsest, cache), target, background,
-                        cache);
+            DrawStandIn(painter, key, StandInFor(key, coarsest, cache), target, background);
         }
         return missing;
     }
@@ -105,21 +121,21 @@ std::vector<TTileKey> TTilePainter::Paint(QPainter& painter, const TTileLayout& 
         for (const TTileKey& key : layout.Tiles) {
             int& drawn = FDrawn.try_emplace(key, kNothing).first->second;
             const QImage* tile = cache.Find(key);
-            if (drawn == key.Factor)
+            if (drawn == RankOf(key.Factor))
                 continue;
             const QRect target = TileRect(key).translated(at);
             if (tile) {
                 DrawTile(composer, *tile, target.topLeft(), background);
-                drawn = key.Factor;
+                drawn = RankOf(key.Factor);
                 continue;
             }
             missing.push_back(key);
-            const int factor = NearestCoarser(key, coarsest, cache);
-            const int standIn = factor ? factor : kBackground;
-            if (standIn >= drawn)
+            const TStandIn standIn = StandInFor(key, coarsest, cache);
+            const int rank = standIn.Image ? standIn.Rank : kBackground;
+            if (rank >= drawn)
                 continue;
-            DrawStandIn(composer, key, factor, target, background, cache);
-            drawn = standIn;
+            DrawStandIn(composer, key, standIn, target, background);
+            drawn = rank;
         }
     }
     const QRect region = layout.Region;

@@ -3,8 +3,9 @@
 // put together in one image of the region (the mosaic) and drawn scaled once, smooth up to
 // twice the size and each pixel a sharp square beyond, so that scaling sees no seams between
 // tiles. The mosaic is kept from frame to frame: while the layout's region stays inside it, a
-// frame only adds the tiles that have come since. A tile not kept yet is drawn from the nearest
-// coarser one kept, enlarged, else left the background. UI thread.
+// frame only adds the tiles that have come since. A tile not kept yet is drawn from its stale
+// predecessor (a refreshed picture's) or the nearest coarser one kept, enlarged, else left the
+// background. UI thread.
 
 #include "Pelorin/PictureTiles.h"
 #include "Pelorin/TileCache.h"
@@ -23,12 +24,15 @@ public:
     // not kept, in the layout's order.
     std::vector<TTileKey> Paint(QPainter& painter, const TTileLayout& layout, QColor background,
                                 int coarsest, TTileCache& cache);
-    // Forgets the mosaic: the picture changed.
+    // Forgets the mosaic: another picture is shown.
     void Reset();
+    // Keeps the mosaic as what stands in for the tiles of a refreshed picture until they come.
+    void MakeStale();
 
 private:
-    // What stands for a tile in the mosaic: the factor of the tile drawn there (the tile's own,
-    // or a coarser one's), or the background, or nothing yet; lower is better.
+    // What stands for a tile in the mosaic, lower is better: twice the factor of the tile drawn
+    // there (the tile's own, or a coarser one's), one more when it is stale (of the picture
+    // before a refresh), then the background, then nothing yet.
     static constexpr int kBackground = 1 << 30;
     static constexpr int kNothing = kBackground + 1;
 

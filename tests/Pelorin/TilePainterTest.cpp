@@ -30,33 +30,57 @@ void PrintTo(const StandInCase& c, std::ostream* out) {
 
 const StandInCase kStandInCases[] = {{"Unscaled", 1}, {"Scaled", 1.5}};
 
-class PictureViewTilePainter : public testing::TestWithParam<StandInCase> {};
+// A 512 x 512 picture in a 200 x 200 view, drawn from its tiles.
+class PictureViewTilePainter : public testing::TestWithParam<StandInCase> {
+protected:
+    PictureViewTilePainter() {
+        TViewGeometry geometry;
+        geometry.Resize({200, 200});
+        geometry.SetPicture({512, 512}, false);
+        geometry.ZoomAbout(GetParam().Zoom, {100, 100});
+        Layout = LayoutFor(geometry);
+    }
+
+    // Draws a frame; returns the tiles missing.
+    std::vector<TTileKey> Paint() {
+        Cache.NextFrame();
+        QPainter painter(&View);
+        return Tiles.Paint(painter, Layout, Qt::blue, OverviewFactor({512, 512}), Cache);
+    }
+    void InsertTiles(QColor colour) {
+        for (const TTileKey& key : Layout.Tiles)
+            Cache.Insert(key, Filled({256, 256}, colour));
+    }
+
+    TTileLayout Layout;
+    TTileCache Cache{std::size_t{16} << 20};
+    TTilePainter Tiles;
+    QImage View = Filled({200, 200}, Qt::black);
+};
 
 TEST_P(PictureViewTilePainter, StandsInWithACoarserTileUntilTheTileComes) {
-    TViewGeometry geometry;
-    geometry.Resize({200, 200});
-    geometry.SetPicture({512, 512}, false);
-    geometry.ZoomAbout(GetParam().Zoom, {100, 100});
-    const TTileLayout layout = LayoutFor(geometry);
-    ASSERT_FALSE(layout.Tiles.empty());
-    TTileCache cache(std::size_t{16} << 20);
-    TTilePainter tiles;
-    QImage view = Filled({200, 200}, Qt::black);
-    const auto paint = [&] {
-        cache.NextFrame();
-        QPainter painter(&view);
-        return tiles.Paint(painter, layout, Qt::blue, OverviewFactor({512, 512}), cache);
-    };
+    ASSERT_FALSE(Layout.Tiles.empty());
+    Cache.Insert({2, 0, 0}, Filled({256, 256}, Qt::green));
+    EXPECT_EQ(Paint(), Layout.Tiles);
+    EXPECT_EQ(View.pixelColor(100, 100), QColor(Qt::green));
+    InsertTiles(Qt::red);
+    EXPECT_TRUE(Paint().empty());
+    EXPECT_EQ(View.pixelColor(100, 100), QColor(Qt::red));
+    EXPECT_EQ(View.pixelColor(0, 0), QColor(Qt::red));
+}
 
-    cache.Insert({2, 0, 0}, Filled({256, 256}, Qt::green));
-    EXPECT_EQ(paint(), layout.Tiles);
-    EXPECT_EQ(view.pixelColor(100, 100), QColor(Qt::green));
-
-    for (const TTileKey& key : layout.Tiles)
-        cache.Insert(key, Filled({256, 256}, Qt::red));
-    EXPECT_TRUE(paint().empty());
-    EXPECT_EQ(view.pixelColor(100, 100), QColor(Qt::red));
-    EXPECT_EQ(view.pixelColor(0, 0), QColor(Qt::red));
+// A refreshed picture is drawn as the one before it until its own tiles come, not blank.
+TEST_P(PictureViewTilePainter, StandsInWithThePictureBeforeARefresh) {
+    InsertTiles(Qt::red);
+    Paint();
+    Cache.MakeStale();
+    Tiles.MakeStale();
+    View.fill(Qt::black);
+    EXPECT_EQ(Paint(), Layout.Tiles);
+    EXPECT_EQ(View.pixelColor(100, 100), QColor(Qt::red));
+    InsertTiles(Qt::green);
+    EXPECT_TRUE(Paint().empty());
+    EXPECT_EQ(View.pixelColor(100, 100), QColor(Qt::green));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PictureViewTilePainter, testing::ValuesIn(kStandInCases),
