@@ -29,6 +29,8 @@ constexpr double kWheelNotch = 120;
 constexpr double kKeyPan = 0.1;
 // The memory for converted tiles beyond those of the frame drawn: a few views' worth.
 constexpr std::size_t kTileBudget = std::size_t{64} << 20;
+// The most a tile takes.
+constexpr std::size_t kTileBytes = std::size_t{4} * kTileSize * kTileSize;
 
 // Fills the view but for the picture's extent.
 void FillAround(QPainter& painter, const QRectF& view, const QRectF& extent, QColor colour) {
@@ -262,9 +264,14 @@ void TPictureView::paintEvent(QPaintEvent*) {
     const std::vector<TTileKey> missing =
         d->FPainter.Paint(painter, layout, background, d->FOverview, d->FTiles);
     wanted.insert(wanted.end(), missing.begin(), missing.end());
+    // The ring is only worth converting while the cache has room for it: otherwise its tiles
+    // would push each other out, and be converted again and again.
+    std::size_t room = d->FTiles.Room();
     for (const TTileKey& key : RingAround(layout, geometry.Picture()))
-        if (!d->FTiles.Contains(key))
+        if (!d->FTiles.Contains(key) && room >= kTileBytes) {
             wanted.push_back(key);
+            room -= kTileBytes;
+        }
     d->FLoader.Want(std::move(wanted));
 }
 

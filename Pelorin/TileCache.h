@@ -32,6 +32,8 @@ public:
     void Clear();
 
     std::size_t Bytes() const { return FBytes; }
+    // The bytes that may be added before the budget is reached.
+    std::size_t Room() const { return FBytes < FBudget ? FBudget - FBytes : 0; }
 
 private:
     struct TEntry {
