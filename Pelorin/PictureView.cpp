@@ -254,7 +254,9 @@ void TPictureView::paintEvent(QPaintEvent*) {
     FillAround(painter, view, extent, background);
     if (extent.isEmpty())
         return;
-    painter.setClipRect(extent);
+    // Tiles reach past the picture's edges; a view the picture covers needs no clip.
+    if (extent != view)
+        painter.setClipRect(extent);
     d->FTiles.NextFrame();
     std::vector<TTileKey> wanted;
     const TTileKey overview{d->FOverview, 0, 0};
