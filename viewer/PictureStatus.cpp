@@ -11,8 +11,6 @@ using std::chrono::hours;
 using std::chrono::minutes;
 using std::chrono::seconds;
 
-constexpr auto kSeparator = u" \u00b7 ";
-
 // "02:00 UTC, 03:00 local, 14 min ago", with ", stale" when it is.
 QString TakenText(const QDateTime& taken, seconds age, bool stale, const QLocale& locale) {
     const QString utc = locale.toString(taken.toUTC().time(), QLocale::ShortFormat);
@@ -44,7 +42,7 @@ TStatusLine StatusLine(const TPictureStatus& status, const QDateTime& now, const
         parts << DownloadText(status.Received, status.Total, locale);
     else if (!status.Failure.isEmpty())
         parts << status.Failure;
-    line.Text = parts.join(kSeparator);
+    line.Text = parts.join(QStringLiteral(" \u00b7 "));
     return line;
 }
 
