@@ -164,6 +164,11 @@ void TPictureWindow::Update() {
     FStaleIcon->setVisible(line.Stale);
 
     setWindowTitle(status.Name.isEmpty() ? kTitle : status.Name + " \u2014 " + kTitle);
-    const bool hasPicture = !status.Pixels.isEmpty();
-    FPages->setCurrentIndex(hasPicture ? 1 : 0);
+    const int page = status.Pixels.isEmpty() ? 0 : 1;
+    if (page != FPages->currentIndex()) {
+        FPages->setCurrentIndex(page);
+        // The arrow keys pan as soon as there is a picture.
+        if (page == 1)
+            FView->setFocus();
+    }
 }

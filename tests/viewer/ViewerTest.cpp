@@ -5,6 +5,8 @@
 #include "viewer/PictureWindow.h"
 #include "viewer/Settings.h"
 
+#include "Pelorin/PictureView.h"
+
 #include "support/JpegBody.h"
 #include "support/ListTooltip.h"
 #include "support/RawHttpServer.h"
@@ -534,7 +536,8 @@ TEST_F(ViewerTest, KeptCurrentItAsksAgainForTheShownRegionAndSaysWhenItWasTaken)
 }
 
 // Ctrl+Return and a double-click on the picture open one picture window, which says when there
-// is no picture yet; Escape closes it, and so does closing the main window.
+// is no picture yet and shows the picture once it comes; Escape closes it, and so does closing the
+// main window.
 TEST_F(ViewerTest, CtrlReturnAndADoubleClickOpenOnePictureWindowThatClosesWithTheMainWindow) {
     TRawHttpServer server(TRawHttpServer::Reply(ImageHead(), ImageBody()));
     Open(server);
@@ -552,6 +555,10 @@ TEST_F(ViewerTest, CtrlReturnAndADoubleClickOpenOnePictureWindowThatClosesWithTh
     EXPECT_TRUE(server.Requests().empty()) << "opening the window downloads nothing";
     QTest::mouseDClick(form->pel, Qt::LeftButton);
     EXPECT_EQ(form->PictureWindow(), window) << "the open window is raised, not another opened";
+    PressShow();
+    EXPECT_TRUE(ProcessEventsUntil([window] {
+        return window->View()->isVisible() && window->StatusText().startsWith("Europe");
+    })) << window->StatusText().toStdString();
 
     ASSERT_TRUE(ProcessEventsUntil([window] { return window->isActiveWindow(); }));
     QTest::keyClick(window, Qt::Key_Escape);
