@@ -119,6 +119,7 @@ void TPictureViewPrivate::TakePicture(bool keepPlace) {
     const bool samePlace = keepPlace && location == FLocation;
     if (picture != FPicture) {
         FTiles.Clear();
+        FPainter.Reset();
         FLoader.SetPicture(picture);
     }
     FPicture = std::move(picture);

@@ -5,6 +5,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 
 // What a worker reaches the loader through: cleared (under the lock) when the loader goes, so
@@ -38,6 +39,51 @@ void TTileLoader::Want(std::vector<TTileKey> keys) {
     StartMore();
 }
 
+namespace {
+
+// A tile to convert, and where to hand it.
+struct TJob {
+    std::shared_ptr<TTileLoader::TChannel> Channel;
+    std::shared_ptr<const imaging::TDecodedPicture> Picture;
+    TTileKey Key;
+};
+
+// Jobs wait here, under a lock that the sanitizers see, for a thread of the pool: each one
+// started takes the oldest. The pool's own hand-over locks with futexes they cannot see.
+std::mutex gJobsLock;
+std::deque<TJob> gJobs;
+
+void RunJob() {
+    TJob job;
+    {
+        std::lock_guard lock(gJobsLock);
+        job = std::move(gJobs.front());
+        gJobs.pop_front();
+    }
+    {
+        std::lock_guard lock(job.Channel->Lock);
+        if (!job.Channel->Receiver)
+            return;
+    }
+    QImage tile;
+    try {
+        tile = job.Picture->ReducedPart(job.Key.Factor, TileRect(job.Key));
+    } catch (const imaging::EImageError&) {
+        // A null tile: not asked for again.
+    }
+    std::lock_guard lock(job.Channel->Lock);
+    if (TTileLoader* receiver = job.Channel->Receiver)
+        QMetaObject::invokeMethod(
+            receiver,
+            [receiver, picture = std::move(job.Picture), key = job.Key,
+             tile = std::move(tile)]() mutable {
+                receiver->Arrived(picture, key, std::move(tile));
+            },
+            Qt::QueuedConnection);
+}
+
+} // namespace
+
 void TTileLoader::StartMore() {
     // One tile a thread: what is wanted next is decided when a thread is free, from the newest
     // wishes, so that work for a view that has moved on does not pile up.
@@ -47,27 +93,11 @@ void TTileLoader::StartMore() {
         const TTileKey key = FWanted[next];
         FRunning.insert(key);
         ++FUnderWay;
-        QThreadPool::globalInstance()->start([channel = FChannel, picture = FPicture, key] {
-            {
-                std::lock_guard lock(channel->Lock);
-                if (!channel->Receiver)
-                    return;
-            }
-            QImage tile;
-            try {
-                tile = picture->ReducedPart(key.Factor, TileRect(key));
-            } catch (const imaging::EImageError&) {
-                // A null tile: not asked for again.
-            }
-            std::lock_guard lock(channel->Lock);
-            if (TTileLoader* receiver = channel->Receiver)
-                QMetaObject::invokeMethod(
-                    receiver,
-                    [receiver, picture, key, tile = std::move(tile)]() mutable {
-                        receiver->Arrived(picture, key, std::move(tile));
-                    },
-                    Qt::QueuedConnection);
-        });
+        {
+            std::lock_guard lock(gJobsLock);
+            gJobs.push_back({FChannel, FPicture, key});
+        }
+        QThreadPool::globalInstance()->start(&RunJob);
     }
     FWanted.erase(FWanted.begin(), FWanted.begin() + static_cast<std::ptrdiff_t>(next));
 }

@@ -32,11 +32,13 @@ public:
     // Whether no tile of the current picture is under way or wanted.
     bool Idle() const { return FRunning.empty() && FWanted.empty(); }
 
-private:
+    // How a worker reaches the loader (see TileLoader.cpp), and where its tile arrives.
     struct TChannel;
-    void StartMore();
     void Arrived(const std::shared_ptr<const imaging::TDecodedPicture>& picture,
                  const TTileKey& key, QImage tile);
+
+private:
+    void StartMore();
 
     std::function<void(const TTileKey&, QImage)> FArrived;
     std::shared_ptr<TChannel> FChannel;
