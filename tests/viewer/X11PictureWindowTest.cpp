@@ -213,8 +213,9 @@ TEST_F(X11PictureWindowTest, DoubleClickOpensItFittedAndOneShowsTheDecodedPixels
         << expected.x() << ", " << expected.y();
 }
 
-// Zoomed and panned, a refresh that brings another picture of the same size keeps both; Show of
-// another entry then shows its picture fitted, under its name.
+// Zoomed and panned, a refresh that brings another picture of the same size keeps both, and the
+// picture is marked stale once it is older than twice the interval; Show of another entry then
+// shows its picture fitted, under its name.
 TEST_F(X11PictureWindowTest, FollowsARefreshInPlaceAndShowOfAnotherEntryFitted) {
     qputenv("PELORIN_TEST_REFRESH_SECONDS", "1");
     Settings.RefreshInterval =
@@ -239,6 +240,11 @@ TEST_F(X11PictureWindowTest, FollowsARefreshInPlaceAndShowOfAnotherEntryFitted) 
     EXPECT_EQ(view->zoom(), zoom);
     EXPECT_EQ(view->imageCentre(), centre);
     EXPECT_FALSE(view->fitted());
+    // Confirmed by each refresh, the picture ages past twice the interval while the window is
+    // open.
+    EXPECT_TRUE(ProcessEventsUntil([window] {
+        return window->StaleShown() && window->StatusText().endsWith(", stale");
+    })) << window->StatusText().toStdString();
 
     // A Show while a refresh runs would be dropped.
     Form->pel->setRefreshInterval(0);
