@@ -204,14 +204,17 @@ void PreparedSweep(benchmark::State& state, const Picture& picture) {
 // With the time until the view stopped painting, as a counter: when the first frame was a
 // coarser copy, the better ones came by then.
 void FirstFrame(benchmark::State& state, const Picture& picture) {
+    double settled = 0;
     for (auto _ : state) {
         TShownPicture shown(picture);
         const auto start = Clock::now();
         shown.Show();
         state.SetIterationTime(Seconds(Clock::now() - start).count());
         shown.Settle();
-        state.counters["settled_ms"] = Seconds(shown.View.LastPaint - start).count() * 1e3;
+        settled += Seconds(shown.View.LastPaint - start).count();
     }
+    state.counters["settled_ms"] =
+        benchmark::Counter(settled * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 template <class... Args>
@@ -227,7 +230,7 @@ int main(int argc, char** argv) {
     const TBenchSetup setup = TakeBenchSetup(argc, argv, "full-disk");
     QApplication app(argc, argv);
     const Picture picture = imaging::DecodePicture(ReadImage(FindImage(setup, kFullDisk)), {});
-    Register("picture/first-frame", FirstFrame, picture);
+    Register("picture/first-frame", FirstFrame, picture)->Iterations(3);
     Register("floor/prepared-sweep", PreparedSweep, picture)->Iterations(1);
     Register("picture/zoom-sweep", ZoomSweep, picture)->Iterations(1);
     Register("picture/pan-sweep", PanSweep, picture)->Iterations(1);
