@@ -9,7 +9,8 @@
 // One step runs on each tick of a 60 Hz timer; its frame is the view asked to zoom or pan, then
 // repainted at once. Between steps the event loop runs, so that what the view makes off the UI
 // thread arrives as it would for a user; the paints it then asks for are frames too. A 1 ms timer
-// keeps the longest gap between its ticks on the UI thread during each sweep.
+// keeps the longest gap between its ticks on the UI thread during each sweep. Each run has the
+// picture freshly decoded, as a picture that has just arrived.
 
 #include "BenchImages.h"
 #include "BenchWindow.h"
@@ -35,7 +36,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
-using Picture = std::shared_ptr<const imaging::TDecodedPicture>;
+using Bytes = std::vector<std::uint8_t>;
 
 const char* const kFullDisk = "10848";
 const QSize kViewSize(1920, 1080);
@@ -63,12 +64,16 @@ private:
     QImage FImage;
 };
 
-// A control of its own holding the picture, and a view of it.
+// A control of its own holding the picture freshly decoded, so that nothing of it has been drawn
+// before, and a view of it.
 class TShownPicture {
 public:
-    explicit TShownPicture(Picture picture) {
-        TWebPicturePrivate::InstallDecoded(*FControl.WebPicture(), {}, std::move(picture));
+    explicit TShownPicture(const Bytes& jpeg) {
+        TWebPicturePrivate::InstallDecoded(*FControl.WebPicture(), {},
+                                           imaging::DecodePicture(jpeg, {}));
     }
+
+    QSize PictureSize() const { return FControl.WebPicture()->DecodedPicture()->Size(); }
 
     // Gives the view the control, shows it and returns once it has painted the picture, fitted.
     void Show() {
@@ -152,9 +157,9 @@ void Report(benchmark::State& state, const TSweep& sweep, const std::vector<doub
     state.counters["longest_between_ms"] = longestBetween * 1e3;
 }
 
-void ZoomSweep(benchmark::State& state, const Picture& picture) {
+void ZoomSweep(benchmark::State& state, const Bytes& jpeg) {
     for (auto _ : state) {
-        TShownPicture shown(picture);
+        TShownPicture shown(jpeg);
         shown.Show();
         TWatchedView& view = shown.View;
         shown.Settle();
@@ -168,14 +173,15 @@ void ZoomSweep(benchmark::State& state, const Picture& picture) {
     }
 }
 
-void PanSweep(benchmark::State& state, const Picture& picture) {
+void PanSweep(benchmark::State& state, const Bytes& jpeg) {
     for (auto _ : state) {
-        TShownPicture shown(picture);
+        TShownPicture shown(jpeg);
         shown.Show();
         TWatchedView& view = shown.View;
         const QPointF half(kViewSize.width() / 2.0, kViewSize.height() / 2.0);
         const QPointF from = half;
-        const QPointF to = QPointF(picture->Size().width(), picture->Size().height()) - half;
+        const QPointF to =
+            QPointF(shown.PictureSize().width(), shown.PictureSize().height()) - half;
         view.actualSize();
         view.setImageCentre(from);
         shown.Settle();
@@ -188,10 +194,10 @@ void PanSweep(benchmark::State& state, const Picture& picture) {
     }
 }
 
-void PreparedSweep(benchmark::State& state, const Picture& picture) {
+void PreparedSweep(benchmark::State& state, const Bytes& jpeg) {
     QImage prepared;
     {
-        TShownPicture shown(picture);
+        TShownPicture shown(jpeg);
         shown.Show();
         prepared = shown.View.grab().toImage();
     }
@@ -203,10 +209,10 @@ void PreparedSweep(benchmark::State& state, const Picture& picture) {
 
 // With the time until the view stopped painting, as a counter: when the first frame was a
 // coarser copy, the better ones came by then.
-void FirstFrame(benchmark::State& state, const Picture& picture) {
+void FirstFrame(benchmark::State& state, const Bytes& jpeg) {
     double settled = 0;
     for (auto _ : state) {
-        TShownPicture shown(picture);
+        TShownPicture shown(jpeg);
         const auto start = Clock::now();
         shown.Show();
         state.SetIterationTime(Seconds(Clock::now() - start).count());
@@ -229,10 +235,10 @@ benchmark::internal::Benchmark* Register(const char* name, Args&&... args) {
 int main(int argc, char** argv) {
     const TBenchSetup setup = TakeBenchSetup(argc, argv, "full-disk");
     QApplication app(argc, argv);
-    const Picture picture = imaging::DecodePicture(ReadImage(FindImage(setup, kFullDisk)), {});
-    Register("picture/first-frame", FirstFrame, picture)->Iterations(3);
-    Register("floor/prepared-sweep", PreparedSweep, picture)->Iterations(1);
-    Register("picture/zoom-sweep", ZoomSweep, picture)->Iterations(1);
-    Register("picture/pan-sweep", PanSweep, picture)->Iterations(1);
+    const Bytes jpeg = ReadImage(FindImage(setup, kFullDisk));
+    Register("picture/first-frame", FirstFrame, jpeg)->Iterations(3);
+    Register("floor/prepared-sweep", PreparedSweep, jpeg)->Iterations(1);
+    Register("picture/zoom-sweep", ZoomSweep, jpeg)->Iterations(1);
+    Register("picture/pan-sweep", PanSweep, jpeg)->Iterations(1);
     return RunRegisteredBenchmarks(argc, argv);
 }
