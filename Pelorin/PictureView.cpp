@@ -1,6 +1,11 @@
 #include "Pelorin/PictureView.h"
 
 #include "Pelorin/Pelorin.h"
+#include "Pelorin/PictureTiles.h"
+#include "Pelorin/PictureViewAccessible.h"
+#include "Pelorin/TileCache.h"
+#include "Pelorin/TileLoader.h"
+#include "Pelorin/TilePainter.h"
 #include "Pelorin/ViewGeometry.h"
 
 #include <QKeyEvent>
@@ -22,12 +27,34 @@ const double kZoomStep = std::sqrt(2.0);
 constexpr double kWheelNotch = 120;
 // An arrow key pans by this part of the view's size.
 constexpr double kKeyPan = 0.1;
+// The memory for converted tiles beyond those of the frame drawn: a few views' worth.
+constexpr std::size_t kTileBudget = std::size_t{64} << 20;
+
+// Fills the view but for the picture's extent.
+void FillAround(QPainter& painter, const QRectF& view, const QRectF& extent, QColor colour) {
+    if (extent.isEmpty())
+        return painter.fillRect(view, colour);
+    painter.fillRect(QRectF(view.left(), view.top(), view.width(), extent.top() - view.top()),
+                     colour);
+    painter.fillRect(
+        QRectF(view.left(), extent.bottom(), view.width(), view.bottom() - extent.bottom()),
+        colour);
+    painter.fillRect(
+        QRectF(view.left(), extent.top(), extent.left() - view.left(), extent.height()), colour);
+    painter.fillRect(
+        QRectF(extent.right(), extent.top(), view.right() - extent.right(), extent.height()),
+        colour);
+}
 
 } // namespace
 
 class TPictureViewPrivate {
 public:
-    explicit TPictureViewPrivate(TPictureView* view) : q_ptr(view) {}
+    explicit TPictureViewPrivate(TPictureView* view)
+        : q_ptr(view), FTiles(kTileBudget), FLoader([this](const TTileKey& key, QImage tile) {
+              FTiles.Insert(key, std::move(tile));
+              q_ptr->update();
+          }) {}
 
     // The geometry's view size for the widget's size.
     QSizeF DeviceSize() const;
@@ -49,6 +76,11 @@ public:
     std::shared_ptr<const imaging::TDecodedPicture> FPicture;
     QString FLocation;
     TViewGeometry FGeometry;
+    // The tile of the whole picture, the last resort of drawing, is of this reduction.
+    int FOverview = 1;
+    TTileCache FTiles;
+    TTilePainter FPainter;
+    TTileLoader FLoader;
     // Where the left button went down last, while it is held (device pixels).
     std::optional<QPointF> FDrag;
 };
@@ -85,9 +117,14 @@ void TPictureViewPrivate::TakePicture(bool keepPlace) {
     auto picture = FControl ? FControl->WebPicture()->DecodedPicture() : nullptr;
     const QString location = FControl ? FControl->location() : QString();
     const bool samePlace = keepPlace && location == FLocation;
+    if (picture != FPicture) {
+        FTiles.Clear();
+        FLoader.SetPicture(picture);
+    }
     FPicture = std::move(picture);
     FLocation = location;
     const QSize size = FPicture ? FPicture->Size() : QSize(0, 0);
+    FOverview = OverviewFactor(size);
     Apply([&](TViewGeometry& geometry) { geometry.SetPicture(size, samePlace); });
     q->update();
     emit q->pictureChanged();
@@ -98,6 +135,7 @@ TPictureView::TPictureView(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
+    TPictureViewAccessible::Attach(*this);
 }
 
 TPictureView::~TPictureView() = default;
@@ -189,22 +227,34 @@ void TPictureView::actualSize() {
 
 void TPictureView::paintEvent(QPaintEvent*) {
     Q_D(TPictureView);
+    // A move to a screen of another pixel ratio changes the size in device pixels.
+    if (d->FGeometry.View() != d->DeviceSize())
+        d->Apply([&](TViewGeometry& geometry) { geometry.Resize(d->DeviceSize()); });
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
     // Drawn in device pixels: the geometry's own.
     painter.scale(1 / ratio, 1 / ratio);
-    const QRectF view(QPointF(), d->FGeometry.View());
-    painter.fillRect(view, palette().color(QPalette::Window));
-    if (!d->FPicture)
-        return;
     const TViewGeometry& geometry = d->FGeometry;
-    const QRectF seen =
-        QRectF(geometry.ImagePoint(view.topLeft()), geometry.ImagePoint(view.bottomRight()))
-            .intersected(QRectF(QPointF(), QSizeF(geometry.Picture())));
-    const QRect source = seen.toAlignedRect();
-    const QRectF target(geometry.ViewPoint(source.topLeft()),
-                        QSizeF(source.size()) * geometry.Zoom());
-    d->FPicture->Render(painter, target.toRect(), source);
+    const QRectF view(QPointF(), geometry.View());
+    const QRectF extent = d->FPicture ? geometry.Extent() & view : QRectF();
+    const QColor background = palette().color(backgroundRole());
+    FillAround(painter, view, extent, background);
+    if (extent.isEmpty())
+        return;
+    painter.setClipRect(extent);
+    d->FTiles.NextFrame();
+    std::vector<TTileKey> wanted;
+    const TTileKey overview{d->FOverview, 0, 0};
+    if (!d->FTiles.Find(overview))
+        wanted.push_back(overview);
+    const TTileLayout layout = LayoutFor(geometry);
+    const std::vector<TTileKey> missing =
+        d->FPainter.Paint(painter, layout, background, d->FOverview, d->FTiles);
+    wanted.insert(wanted.end(), missing.begin(), missing.end());
+    for (const TTileKey& key : RingAround(layout, geometry.Picture()))
+        if (!d->FTiles.Contains(key))
+            wanted.push_back(key);
+    d->FLoader.Want(std::move(wanted));
 }
 
 void TPictureView::resizeEvent(QResizeEvent*) {

@@ -38,10 +38,12 @@ void TViewGeometry::Fit() {
 }
 
 void TViewGeometry::ZoomAbout(double zoom, QPointF viewPoint) {
-    const QPointF imagePoint = ImagePoint(viewPoint);
+    // The point under viewPoint without the origin's rounding, so that a sweep of zooms about
+    // one point does not drift by it.
+    const QPointF viewCentre(FView.width() / 2, FView.height() / 2);
+    const QPointF imagePoint = FCentre + (viewPoint - viewCentre) / FZoom;
     FFitted = false;
     FZoom = std::clamp(zoom, MinZoom(), MaxZoom());
-    const QPointF viewCentre(FView.width() / 2, FView.height() / 2);
     FCentre = imagePoint - (viewPoint - viewCentre) / FZoom;
     Limit();
 }
@@ -77,9 +79,15 @@ void TViewGeometry::SetPicture(QSize picture, bool keepPlace) {
         Limit();
 }
 
+bool TViewGeometry::Aligned() const {
+    const auto whole = [](double value) { return std::abs(value - std::round(value)) < 1e-9; };
+    return whole(FZoom) || whole(1 / FZoom);
+}
+
 QPointF TViewGeometry::Origin() const {
-    return {std::round(FView.width() / 2 - FCentre.x() * FZoom),
-            std::round(FView.height() / 2 - FCentre.y() * FZoom)};
+    const QPointF origin(FView.width() / 2 - FCentre.x() * FZoom,
+                         FView.height() / 2 - FCentre.y() * FZoom);
+    return Aligned() ? QPointF(std::round(origin.x()), std::round(origin.y())) : origin;
 }
 
 QRectF TViewGeometry::Extent() const {

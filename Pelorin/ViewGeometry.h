@@ -48,8 +48,12 @@ public:
     // zoom and the centre, and a fitted one stays fitted; any other is fitted.
     void SetPicture(QSize picture, bool keepPlace);
 
-    // Where the image's top-left corner is drawn: whole device pixels, so that at zoom 1 every
-    // image pixel is one device pixel.
+    // Whether image pixels fall on whole device pixels: the zoom or its reciprocal is a whole
+    // number (1, 2, 3 ... or 1/2, 1/3 ...).
+    bool Aligned() const;
+    // Where the image's top-left corner is drawn: at an aligned zoom on a whole device pixel,
+    // so that at zoom 1 every image pixel is one device pixel; elsewhere exactly where zooming
+    // about a point puts it, so that the point stays put along a sweep of zooms.
     QPointF Origin() const;
     // The picture's extent in the view.
     QRectF Extent() const;
@@ -63,7 +67,7 @@ private:
     // Keeps the zoom in range and the centre within the pan limits.
     void Limit();
 
-    QSize FPicture;
+    QSize FPicture{0, 0};
     QSizeF FView;
     double FZoom = 1;
     QPointF FCentre;
