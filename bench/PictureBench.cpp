@@ -4,8 +4,8 @@
 //   picture/pan-sweep     at 1:1, from the top-left corner to the bottom-right, in 120 steps;
 //   floor/prepared-sweep  60 steps that each repaint a widget drawing a prepared 1920 x 1080
 //                         image with QPainter;
-//   picture/first-frame   a view given the decoded picture's control and shown, until its first
-//                         paint.
+//   picture/first-frame   a view given the decoded picture's control and shown, until it has
+//                         drawn the picture whole, fitted.
 // One step runs on each tick of a 60 Hz timer; its frame is the view asked to zoom or pan, then
 // repainted at once. Between steps the event loop runs, so that what the view makes off the UI
 // thread arrives as it would for a user; the paints it then asks for are frames too. A 1 ms timer
@@ -47,7 +47,7 @@ constexpr double kZoomEnd = 8;
 const QPointF kZoomPoint(0.6 * kViewSize.width(), 0.4 * kViewSize.height());
 constexpr int kPanSteps = 120;
 // The view is settled when it has not painted for this long.
-constexpr auto kQuiet = std::chrono::seconds(1);
+constexpr auto kQuiet = std::chrono::milliseconds(500);
 
 // Draws a prepared image of its size: the floor of a frame.
 class TPreparedImage final : public QWidget {
@@ -85,20 +85,8 @@ public:
             Fail("the view could not be made 1920 x 1080");
     }
 
-    // Runs the UI thread until the view has not painted for a while: what it makes off the UI
-    // thread for what it shows has arrived. Exits with a message when it paints on for a minute.
-    void Settle() {
-        const auto limit = Clock::now() + std::chrono::minutes(1);
-        for (;;) {
-            QEventLoop loop;
-            QTimer::singleShot(kQuiet, &loop, &QEventLoop::quit);
-            loop.exec();
-            if (Clock::now() - View.LastPaint >= kQuiet)
-                return;
-            if (Clock::now() > limit)
-                Fail("the view was still painting after a minute");
-        }
-    }
+    // Runs the UI thread until the view has drawn all it makes for what it shows.
+    void Settle() { View.WaitUntilQuiet(kQuiet); }
 
 private:
     TPelorin FControl{static_cast<classlib::TComponent*>(nullptr)};
@@ -199,6 +187,7 @@ void PreparedSweep(benchmark::State& state, const Bytes& jpeg) {
     {
         TShownPicture shown(jpeg);
         shown.Show();
+        shown.Settle();
         prepared = shown.View.grab().toImage();
     }
     TPreparedImage widget(prepared);
@@ -207,20 +196,21 @@ void PreparedSweep(benchmark::State& state, const Bytes& jpeg) {
         Report(state, Sweep(kZoomSteps, [&](int) { widget.repaint(); }));
 }
 
-// With the time until the view stopped painting, as a counter: when the first frame was a
-// coarser copy, the better ones came by then.
+// Until the last paint before the view fell quiet: the first frame that shows the picture whole,
+// from the reduction it is drawn from, not a coarser copy or the background where tiles are still
+// on their way. With the time of its first paint of the picture, whatever it showed, as a counter.
 void FirstFrame(benchmark::State& state, const Bytes& jpeg) {
-    double settled = 0;
+    double firstPaint = 0;
     for (auto _ : state) {
         TShownPicture shown(jpeg);
         const auto start = Clock::now();
         shown.Show();
-        state.SetIterationTime(Seconds(Clock::now() - start).count());
+        firstPaint += Seconds(shown.View.LastPaint - start).count();
         shown.Settle();
-        settled += Seconds(shown.View.LastPaint - start).count();
+        state.SetIterationTime(Seconds(shown.View.LastPaint - start).count());
     }
-    state.counters["settled_ms"] =
-        benchmark::Counter(settled * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["first_paint_ms"] =
+        benchmark::Counter(firstPaint * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 template <class... Args>

@@ -1,7 +1,10 @@
 // Opens a window that shows the URL given as the last argument and exits once that picture has
 // been painted: the whole process can then be timed against other programs that show the same
-// image. By default the window holds the image control, its picture centred; with --fit it is a
-// 1920 x 1080 picture view that shows the picture fitted.
+// image. By default the window holds the image control, its picture centred. With --fit=MS it is
+// a 1920 x 1080 picture view that shows the picture fitted, and the program exits once the view
+// has painted nothing for MS milliseconds more: the tiles it draws arrive from its workers after
+// the first paint, and only the last paint shows the picture whole. Timed from outside, the
+// process then takes MS milliseconds more than it needs to show the picture.
 
 #include "BenchWindow.h"
 #include "WatchedView.h"
@@ -15,7 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 namespace {
 
@@ -26,7 +28,7 @@ void ShowCentred(const char* url) {
     window.WaitForWorker();
 }
 
-void ShowFitted(const char* url) {
+void ShowFitted(const char* url, std::chrono::milliseconds quiet) {
     TWatchedView view;
     view.resize(1920, 1080);
     view.show();
@@ -38,14 +40,16 @@ void ShowFitted(const char* url) {
                          std::exit(1);
                      });
     view.WaitForPicturePaint();
+    view.WaitUntilQuiet(quiet);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool fit = argc == 3 && std::string_view(argv[1]) == "--fit";
+    int quiet = 0;
+    const bool fit = argc == 3 && std::sscanf(argv[1], "--fit=%d", &quiet) == 1 && quiet >= 0;
     if (argc != 2 && !fit) {
-        std::fprintf(stderr, "usage: %s [--fit] URL\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--fit=MS] URL\n", argv[0]);
         return 2;
     }
     const char* const url = argv[argc - 1];
@@ -53,7 +57,7 @@ int main(int argc, char** argv) {
     // As the viewer's main does: libcurl loads on a worker while the window is made.
     const net::TInternetLibrary internet;
     if (fit)
-        ShowFitted(url);
+        ShowFitted(url, std::chrono::milliseconds(quiet));
     else
         ShowCentred(url);
     classlib::TThread::WaitForDetached(std::chrono::seconds(1));

@@ -2,6 +2,8 @@
 
 #include "BenchWindow.h"
 
+#include <QTimer>
+
 void TWatchedView::RepaintNow() {
     FRepainting = true;
     repaint();
@@ -15,6 +17,24 @@ void TWatchedView::WaitForPicturePaint() {
     RunLoopUntil(
         loop, [&] { return PicturePaints > before; }, "painted picture");
     FWaiting = nullptr;
+}
+
+void TWatchedView::WaitUntilQuiet(std::chrono::milliseconds quiet) {
+    QEventLoop loop;
+    QTimer check;
+    check.setSingleShot(true);
+    check.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&check, &QTimer::timeout, &loop, &QEventLoop::quit);
+    RunLoopUntil(
+        loop,
+        [&] {
+            const auto still = std::chrono::steady_clock::now() - LastPaint;
+            if (still >= quiet)
+                return true;
+            check.start(std::chrono::ceil<std::chrono::milliseconds>(quiet - still));
+            return false;
+        },
+        "end of the view's painting");
 }
 
 void TWatchedView::paintEvent(QPaintEvent* event) {

@@ -23,6 +23,9 @@ public:
     void RepaintNow();
     // Runs the UI thread until a picture has been painted; exits with a message after a minute.
     void WaitForPicturePaint();
+    // Runs the UI thread until the view has not painted for that long: what it makes off the UI
+    // thread for what it shows has arrived and been drawn. Exits with a message after a minute.
+    void WaitUntilQuiet(std::chrono::milliseconds quiet);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
