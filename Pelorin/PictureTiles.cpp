@@ -58,6 +58,7 @@ TTileLayout LayoutFor(const TViewGeometry& geometry) {
     while (layout.Factor * 2 * zoom <= 1 + kTolerance && layout.Factor < kLargestFactor)
         layout.Factor *= 2;
     layout.Scale = zoom * layout.Factor;
+    layout.LargestRegion = LargestRegion(view);
     layout.Origin = geometry.Origin();
     const double scale = layout.Scale;
     const QRectF seen((QPointF() - layout.Origin) / scale,
@@ -80,6 +81,12 @@ TTileLayout LayoutFor(const TViewGeometry& geometry) {
         layout.Tiles.begin(), layout.Tiles.end(),
         [&](const TTileKey& a, const TTileKey& b) { return distance(a) < distance(b); });
     return layout;
+}
+
+QSize LargestRegion(QSizeF view) {
+    // Shrunk by no more than half, aligned outward, and a pixel of margin on each side.
+    return {static_cast<int>(std::ceil(2 * view.width())) + 3,
+            static_cast<int>(std::ceil(2 * view.height())) + 3};
 }
 
 std::vector<TTileKey> RingAround(const TTileLayout& layout, QSize picture) {

@@ -50,6 +50,8 @@ struct TTileLayout {
     QRect Region;
     // The tiles that hold the region, nearest the view's centre first.
     std::vector<TTileKey> Tiles;
+    // The largest region of the view's layouts (see LargestRegion).
+    QSize LargestRegion;
 
     // Whether the reduction is drawn pixel for pixel (Scale 1).
     bool Unscaled() const;
@@ -57,6 +59,9 @@ struct TTileLayout {
 
 // The layout of a view's geometry; no tiles when it shows no picture.
 TTileLayout LayoutFor(const TViewGeometry& geometry);
+
+// The largest region any layout of a view of that size (device pixels) may have.
+QSize LargestRegion(QSizeF view);
 
 // The tiles of the same reduction in a ring of one tile around the layout's, the next that a
 // pan shows.

@@ -29,6 +29,8 @@ constexpr double kWheelNotch = 120;
 constexpr double kKeyPan = 0.1;
 // The memory for converted tiles beyond those of the frame drawn: a few views' worth.
 constexpr std::size_t kTileBudget = std::size_t{64} << 20;
+// The most a tile takes.
+constexpr std::size_t kTileBytes = std::size_t{4} * kTileSize * kTileSize;
 
 // Fills the view but for the picture's extent.
 void FillAround(QPainter& painter, const QRectF& view, const QRectF& extent, QColor colour) {
@@ -117,13 +119,20 @@ void TPictureViewPrivate::TakePicture(bool keepPlace) {
     auto picture = FControl ? FControl->WebPicture()->DecodedPicture() : nullptr;
     const QString location = FControl ? FControl->location() : QString();
     const bool samePlace = keepPlace && location == FLocation;
+    const QSize size = picture ? picture->Size() : QSize(0, 0);
     if (picture != FPicture) {
-        FTiles.Clear();
+        // A refresh shows the picture before it until the new one's tiles have come.
+        if (samePlace && picture && FPicture && size == FPicture->Size()) {
+            FTiles.MakeStale();
+            FPainter.MakeStale();
+        } else {
+            FTiles.Clear();
+            FPainter.Reset();
+        }
         FLoader.SetPicture(picture);
     }
     FPicture = std::move(picture);
     FLocation = location;
-    const QSize size = FPicture ? FPicture->Size() : QSize(0, 0);
     FOverview = OverviewFactor(size);
     Apply([&](TViewGeometry& geometry) { geometry.SetPicture(size, samePlace); });
     q->update();
@@ -138,7 +147,11 @@ TPictureView::TPictureView(QWidget* parent)
     TPictureViewAccessible::Attach(*this);
 }
 
-TPictureView::~TPictureView() = default;
+TPictureView::~TPictureView() {
+    Q_D(TPictureView);
+    // The view's own control goes with the view's state: it must find nothing to tell.
+    disconnect(d->FFollowing);
+}
 
 void TPictureView::setControl(TPelorin* control) {
     Q_D(TPictureView);
@@ -241,7 +254,9 @@ void TPictureView::paintEvent(QPaintEvent*) {
     FillAround(painter, view, extent, background);
     if (extent.isEmpty())
         return;
-    painter.setClipRect(extent);
+    // Tiles reach past the picture's edges; a view the picture covers needs no clip.
+    if (extent != view)
+        painter.setClipRect(extent);
     d->FTiles.NextFrame();
     std::vector<TTileKey> wanted;
     const TTileKey overview{d->FOverview, 0, 0};
@@ -251,9 +266,14 @@ void TPictureView::paintEvent(QPaintEvent*) {
     const std::vector<TTileKey> missing =
         d->FPainter.Paint(painter, layout, background, d->FOverview, d->FTiles);
     wanted.insert(wanted.end(), missing.begin(), missing.end());
+    // The ring is only worth converting while the cache has room for it: otherwise its tiles
+    // would push each other out, and be converted again and again.
+    std::size_t room = d->FTiles.Room();
     for (const TTileKey& key : RingAround(layout, geometry.Picture()))
-        if (!d->FTiles.Contains(key))
+        if (!d->FTiles.Contains(key) && room >= kTileBytes) {
             wanted.push_back(key);
+            room -= kTileBytes;
+        }
     d->FLoader.Want(std::move(wanted));
 }
 

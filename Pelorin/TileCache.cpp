@@ -15,10 +15,25 @@ void TTileCache::Touch(std::list<TEntry>::iterator entry) {
 
 const QImage* TTileCache::Find(const TTileKey& key) {
     const auto found = FIndex.find(key);
-    if (found == FIndex.end())
+    if (found == FIndex.end() || found->second->Stale)
         return nullptr;
     Touch(found->second);
     return &found->second->Tile;
+}
+
+const QImage* TTileCache::FindStale(const TTileKey& key) const {
+    const auto found = FIndex.find(key);
+    return found != FIndex.end() && found->second->Stale ? &found->second->Tile : nullptr;
+}
+
+bool TTileCache::Contains(const TTileKey& key) const {
+    const auto found = FIndex.find(key);
+    return found != FIndex.end() && !found->second->Stale;
+}
+
+void TTileCache::MakeStale() {
+    for (TEntry& entry : FEntries)
+        entry.Stale = true;
 }
 
 void TTileCache::Insert(const TTileKey& key, QImage tile) {

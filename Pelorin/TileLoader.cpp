@@ -86,8 +86,9 @@ void RunJob() {
 
 void TTileLoader::StartMore() {
     // One tile a thread: what is wanted next is decided when a thread is free, from the newest
-    // wishes, so that work for a view that has moved on does not pile up.
-    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    // wishes, so that work for a view that has moved on does not pile up. A core is left to the
+    // UI thread, which draws meanwhile.
+    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount() - 1);
     std::size_t next = 0;
     for (; next < FWanted.size() && FUnderWay < threads && FPicture; ++next) {
         const TTileKey key = FWanted[next];

@@ -29,8 +29,6 @@ public:
     // The tiles wanted now, most wanted first, in place of those wanted before; tiles under
     // way are not started again.
     void Want(std::vector<TTileKey> keys);
-    // Whether no tile of the current picture is under way or wanted.
-    bool Idle() const { return FRunning.empty() && FWanted.empty(); }
 
     // How a worker reaches the loader (see TileLoader.cpp), and where its tile arrives.
     struct TChannel;

@@ -103,7 +103,7 @@ QPointF TViewGeometry::ImagePoint(QPointF viewPoint) const {
 }
 
 void TViewGeometry::Limit() {
-    FZoom = std::clamp(FZoom, MinZoom(), MaxZoom());
+    FZoom = FPicture.isEmpty() ? 1 : std::clamp(FZoom, MinZoom(), MaxZoom());
     FCentre = QPointF(LimitCentre(FCentre.x(), FPicture.width(), FView.width(), FZoom),
                       LimitCentre(FCentre.y(), FPicture.height(), FView.height(), FZoom));
 }
