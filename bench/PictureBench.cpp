@@ -73,26 +73,25 @@ public:
                                            imaging::DecodePicture(jpeg, {}));
     }
 
+    TWatchedView& View() { return FView; }
     QSize PictureSize() const { return FControl.WebPicture()->DecodedPicture()->Size(); }
 
     // Gives the view the control, shows it and returns once it has painted the picture, fitted.
     void Show() {
-        View.resize(kViewSize);
-        View.setControl(&FControl);
-        View.show();
-        View.WaitForPicturePaint();
-        if (View.size() != kViewSize)
+        FView.resize(kViewSize);
+        FView.setControl(&FControl);
+        FView.show();
+        FView.WaitForPicturePaint();
+        if (FView.size() != kViewSize)
             Fail("the view could not be made 1920 x 1080");
     }
 
     // Runs the UI thread until the view has drawn all it makes for what it shows.
-    void Settle() { View.WaitUntilQuiet(kQuiet); }
+    void Settle() { FView.WaitUntilQuiet(kQuiet); }
 
 private:
     TPelorin FControl{static_cast<classlib::TComponent*>(nullptr)};
-
-public:
-    TWatchedView View;
+    TWatchedView FView;
 };
 
 struct TSweep {
@@ -149,7 +148,7 @@ void ZoomSweep(benchmark::State& state, const Bytes& jpeg) {
     for (auto _ : state) {
         TShownPicture shown(jpeg);
         shown.Show();
-        TWatchedView& view = shown.View;
+        TWatchedView& view = shown.View();
         shown.Settle();
         const double from = view.zoom();
         const auto first = static_cast<std::ptrdiff_t>(view.LoopPaintSeconds.size());
@@ -165,7 +164,7 @@ void PanSweep(benchmark::State& state, const Bytes& jpeg) {
     for (auto _ : state) {
         TShownPicture shown(jpeg);
         shown.Show();
-        TWatchedView& view = shown.View;
+        TWatchedView& view = shown.View();
         const QPointF half(kViewSize.width() / 2.0, kViewSize.height() / 2.0);
         const QPointF from = half;
         const QPointF to =
@@ -188,7 +187,7 @@ void PreparedSweep(benchmark::State& state, const Bytes& jpeg) {
         TShownPicture shown(jpeg);
         shown.Show();
         shown.Settle();
-        prepared = shown.View.grab().toImage();
+        prepared = shown.View().grab().toImage();
     }
     TPreparedImage widget(prepared);
     widget.show();
@@ -205,9 +204,9 @@ void FirstFrame(benchmark::State& state, const Bytes& jpeg) {
         TShownPicture shown(jpeg);
         const auto start = Clock::now();
         shown.Show();
-        firstPaint += Seconds(shown.View.LastPaint - start).count();
+        firstPaint += Seconds(shown.View().LastPaint - start).count();
         shown.Settle();
-        state.SetIterationTime(Seconds(shown.View.LastPaint - start).count());
+        state.SetIterationTime(Seconds(shown.View().LastPaint - start).count());
     }
     state.counters["first_paint_ms"] =
         benchmark::Counter(firstPaint * 1e3, benchmark::Counter::kAvgIterations);
