@@ -7,6 +7,7 @@
 #include "Pelorin/TileLoader.h"
 #include "Pelorin/TilePainter.h"
 #include "Pelorin/ViewGeometry.h"
+#include "Pelorin/WebPicturePrivate.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -117,7 +118,10 @@ template <class Change> void TPictureViewPrivate::Apply(Change change) {
 void TPictureViewPrivate::TakePicture(bool keepPlace) {
     Q_Q(TPictureView);
     auto picture = FControl ? FControl->WebPicture()->DecodedPicture() : nullptr;
-    const QString location = FControl ? FControl->location() : QString();
+    // The picture's own location: the viewer gives its picture a location without the control.
+    const QString location =
+        FControl ? QString::fromStdString(TWebPicturePrivate::Location(*FControl->WebPicture()))
+                 : QString();
     const bool samePlace = keepPlace && location == FLocation;
     const QSize size = picture ? picture->Size() : QSize(0, 0);
     if (picture != FPicture) {

@@ -173,6 +173,10 @@ std::shared_ptr<const TDecodedPicture> TWebPicture::DecodedPicture() const {
     return d->FIsEmpty ? nullptr : d->FIPicture;
 }
 
+const std::string& TWebPicturePrivate::Location(const TWebPicture& picture) {
+    return picture.d->FLocation;
+}
+
 TWebPicturePrivate::THeld TWebPicturePrivate::Held(const TWebPicture& picture) {
     const TWebPicturePrivate& d = *picture.d;
     std::lock_guard lock(d.FLock);

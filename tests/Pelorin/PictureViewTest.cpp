@@ -46,13 +46,16 @@ protected:
         QThreadPool::globalInstance()->waitForDone();
     }
 
-    // Loads the location into the control that the view shows, and waits for the view to take
-    // the picture.
-    void Load(const QString& location) {
+    // Loads the location into the control that the view shows (or, as the viewer's Show does,
+    // into its picture), and waits for the view to take the picture.
+    void Load(const QString& location, bool throughPicture = false) {
         bool changed = false;
         const auto connection = QObject::connect(View.get(), &TPictureView::pictureChanged,
                                                  [&changed] { changed = true; });
-        Control.load(location);
+        if (throughPicture)
+            Control.WebPicture()->SetURL(location.toStdString());
+        else
+            Control.load(location);
         EXPECT_TRUE(ProcessEventsUntil([&] { return changed; })) << location.toStdString();
         QObject::disconnect(connection);
     }
@@ -249,6 +252,7 @@ struct NextPictureCase {
     const char* File; // the next picture's, "first.png" for the same location
     QSize Size;
     bool Kept;
+    bool ThroughPicture = false; // given to the control's picture, not the control
 };
 
 void PrintTo(const NextPictureCase& c, std::ostream* out) {
@@ -259,6 +263,7 @@ const NextPictureCase kNextPictureCases[] = {
     {"SameLocationAndSize", "first.png", {1000, 1000}, true},
     {"SameLocationOtherSize", "first.png", {1000, 900}, false},
     {"OtherLocationSameSize", "second.png", {1000, 1000}, false},
+    {"OtherLocationOfThePictureSameSize", "second.png", {1000, 1000}, false, true},
 };
 
 class PictureViewNextPicture : public PictureView,
@@ -270,7 +275,7 @@ TEST_P(PictureViewNextPicture, KeepsThePlaceOnlyOfARefresh) {
     Load(WritePng(Dir, "first.png", {1000, 1000}, kPicture));
     View->setZoom(2);
     View->setImageCentre({300, 400});
-    Load(WritePng(Dir, c.File, c.Size, Qt::green));
+    Load(WritePng(Dir, c.File, c.Size, Qt::green), c.ThroughPicture);
     EXPECT_EQ(View->pictureSize(), c.Size);
     EXPECT_EQ(View->fitted(), !c.Kept);
     if (c.Kept) {
