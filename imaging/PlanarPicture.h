@@ -31,6 +31,7 @@ public:
     QSize Size() const override { return FSize; }
     // Draws as TImagePicture would draw the RGB decode of the same JPEG.
     void Render(QPainter& painter, const QRect& target, const QRect& source) const override;
+    QImage ReducedPart(int factor, const QRect& part) const override;
 
     // The finest copy: the image's own planes, unless the picture was made of coarser copies.
     const TPlanes& Planes() const { return FLevels.front().Planes; }

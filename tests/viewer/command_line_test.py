@@ -43,6 +43,7 @@ class CommandLineTest(unittest.TestCase):
                 self.assertTrue(result.stdout.startswith("Usage: pelorin-viewer"), result.stdout)
                 for listed in ("--help", "--sources", "--refresh", "PELORIN_IMAGE_HOST",
                                "PELORIN_SOURCES", "PELORIN_REFRESH_MINUTES",
+                               "Double-click the picture", "Ctrl+Return",
                                str(self.folder / "config/pelorin-viewer/sources.json")):
                     self.assertIn(listed, result.stdout)
                 self.assertEqual(result.stderr, "")
