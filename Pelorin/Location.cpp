@@ -71,7 +71,7 @@ void TWebPicture::StartDownload(const net::TValidators& conditions) {
     // Kept before its worker starts, which may destroy the picture from a handler.
     d->FDownload = std::make_shared<TDownload>(
         *this, d->FURL, conditions,
-        d->FPublishArriving ? std::make_shared<imaging::TArrivingPicture>() : nullptr);
+        d->FArrivalWatchers > 0 ? std::make_shared<imaging::TArrivingPicture>() : nullptr);
     d->FDownload->Start();
 }
 

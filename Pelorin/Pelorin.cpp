@@ -154,7 +154,7 @@ void TPelorin::setProgressive(bool value) {
     if (value == d->FProgressive)
         return;
     d->FProgressive = value;
-    TWebPicturePrivate::SetPublishArriving(*d->FWebPicture, value);
+    TWebPicturePrivate::WatchArrival(*d->FWebPicture, value);
     if (!value)
         EndArrival();
     emit progressiveChanged(value);
@@ -372,7 +372,10 @@ void TPelorin::PictureDownloadStart(TObject*) {
     ++d->FDownloadsStarted;
     d->FErrorString.clear();
     EndArrival();
-    d->FArriving = TWebPicturePrivate::Arriving(*d->FWebPicture);
+    // A view of the picture may have the download publish what arrives while this control
+    // draws the picture held.
+    if (d->FProgressive)
+        d->FArriving = TWebPicturePrivate::Arriving(*d->FWebPicture);
     if (d->FArriving)
         d->FArrivalTimer.start();
     UpdateDownloading();

@@ -9,13 +9,17 @@
 #include "Pelorin/ViewGeometry.h"
 #include "Pelorin/WebPicturePrivate.h"
 
+#include "imaging/ArrivingPicture.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -32,6 +36,12 @@ constexpr double kKeyPan = 0.1;
 constexpr std::size_t kTileBudget = std::size_t{64} << 20;
 // The most a tile takes.
 constexpr std::size_t kTileBytes = std::size_t{4} * kTileSize * kTileSize;
+// How often an arriving picture is looked at, and shown when it has changed.
+constexpr int kArrivalInterval = 100;
+// The pixels of a reduction below the rows of an arriving picture that are final that may still
+// change: its copies finish a block of rows at a time, and a row's colour takes in the chroma of
+// the row below.
+constexpr int kArrivalMargin = 4;
 
 // Fills the view but for the picture's extent.
 void FillAround(QPainter& painter, const QRectF& view, const QRectF& extent, QColor colour) {
@@ -66,6 +76,17 @@ public:
     // Takes the control's picture: the place is kept when keepPlace and the location and size
     // are the same as the picture's shown.
     void TakePicture(bool keepPlace);
+    // Shows picture, of the location; the place is kept as TakePicture keeps it.
+    void Show(std::shared_ptr<const imaging::TDecodedPicture> picture, const QString& location,
+              bool keepPlace);
+    // The control's picture publishes what arrives for this view, or no longer does.
+    void WatchArrival(bool watch);
+    // Takes what has arrived of the control's picture and shows it when it has changed.
+    void LookAtArrival();
+    // Shows the control's picture in place of what arrived, when that was shown.
+    void EndArrival();
+    // The rows of the shown picture to draw: those that have arrived.
+    int RowsShown() const;
     // Applies a change of the geometry: one repaint and the signals of what changed.
     template <class Change> void Apply(Change change);
 
@@ -76,6 +97,7 @@ public:
     // The control the view loads into itself, made on first use.
     std::unique_ptr<TPelorin> FOwnControl;
     QMetaObject::Connection FFollowing;
+    QMetaObject::Connection FFollowingDownloads;
     std::shared_ptr<const imaging::TDecodedPicture> FPicture;
     QString FLocation;
     TViewGeometry FGeometry;
@@ -86,6 +108,18 @@ public:
     TTileLoader FLoader;
     // Where the left button went down last, while it is held (device pixels).
     std::optional<QPointF> FDrag;
+
+    // Whether pictures are shown while they arrive; the arriving picture of the control's
+    // download under way, and of the download whose picture the control holds (not shown again);
+    // what was last taken of it, shown in place of the control's picture while it has one; and
+    // what pictureArriving last told.
+    bool FProgressive = true;
+    std::shared_ptr<const imaging::TArrivingPicture> FArriving;
+    std::shared_ptr<const imaging::TArrivingPicture> FArrived;
+    imaging::TArrivingPicture::TSight FSight;
+    int FPercent = -1;
+    int FScans = -1;
+    QTimer FArrivalTimer;
 };
 
 QSizeF TPictureViewPrivate::DeviceSize() const {
@@ -122,6 +156,16 @@ void TPictureViewPrivate::TakePicture(bool keepPlace) {
     const QString location =
         FControl ? QString::fromStdString(TWebPicturePrivate::Location(*FControl->WebPicture()))
                  : QString();
+    // What arrived of this picture is not shown again.
+    FArrived = FArriving;
+    FSight = {};
+    Show(std::move(picture), location, keepPlace);
+    emit q->pictureChanged();
+}
+
+void TPictureViewPrivate::Show(std::shared_ptr<const imaging::TDecodedPicture> picture,
+                               const QString& location, bool keepPlace) {
+    Q_Q(TPictureView);
     const bool samePlace = keepPlace && location == FLocation;
     const QSize size = picture ? picture->Size() : QSize(0, 0);
     if (picture != FPicture) {
@@ -140,7 +184,70 @@ void TPictureViewPrivate::TakePicture(bool keepPlace) {
     FOverview = OverviewFactor(size);
     Apply([&](TViewGeometry& geometry) { geometry.SetPicture(size, samePlace); });
     q->update();
-    emit q->pictureChanged();
+}
+
+void TPictureViewPrivate::WatchArrival(bool watch) {
+    if (FControl && FProgressive)
+        TWebPicturePrivate::WatchArrival(*FControl->WebPicture(), watch);
+}
+
+void TPictureViewPrivate::LookAtArrival() {
+    Q_Q(TPictureView);
+    if (!FControl || !FControl->downloading() || !FProgressive) {
+        FArrivalTimer.stop();
+        EndArrival();
+        return;
+    }
+    auto arriving = TWebPicturePrivate::Arriving(*FControl->WebPicture());
+    if (arriving != FArriving) {
+        // The next download: what arrived of the one before goes.
+        EndArrival();
+        FArriving = std::move(arriving);
+        FPercent = FScans = -1;
+    }
+    if (!FArriving || FArriving == FArrived)
+        return;
+    imaging::TArrivingPicture::TSight sight = FArriving->Sight();
+    // The finished picture comes as the control's.
+    if (!sight.Picture || sight.Complete || sight.Picture == FSight.Picture)
+        return;
+    const int before = FSight.Picture ? FSight.Rows : -1;
+    FSight = std::move(sight);
+    const QString location =
+        QString::fromStdString(TWebPicturePrivate::Location(*FControl->WebPicture()));
+    if (before < 0) {
+        Show(FSight.Picture, location, true);
+    } else {
+        // Tiles of the rows that were final stay as they are; the rest come again.
+        FLoader.SetPicture(FSight.Picture);
+        if (FSight.Kind == imaging::TArrivingPicture::TKind::Rows)
+            FTiles.MakeStale([before](const TTileKey& key) {
+                return (TileRect(key).bottom() + 1 + kArrivalMargin) * key.Factor > before;
+            });
+        else
+            FTiles.MakeStale();
+        FPainter.MakeStale();
+        FPicture = FSight.Picture;
+        q->update();
+    }
+    if (FSight.Percent != FPercent || FSight.Scans != FScans) {
+        FPercent = FSight.Percent;
+        FScans = FSight.Scans;
+        emit q->pictureArriving(FPercent, FScans);
+    }
+}
+
+void TPictureViewPrivate::EndArrival() {
+    if (!FSight.Picture)
+        return;
+    FSight = {};
+    TakePicture(true);
+}
+
+int TPictureViewPrivate::RowsShown() const {
+    if (FSight.Picture && FSight.Kind == imaging::TArrivingPicture::TKind::Rows)
+        return FSight.Rows;
+    return FPicture ? FPicture->Size().height() : 0;
 }
 
 TPictureView::TPictureView(QWidget* parent)
@@ -149,21 +256,42 @@ TPictureView::TPictureView(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     TPictureViewAccessible::Attach(*this);
+    Q_D(TPictureView);
+    d->FArrivalTimer.setInterval(kArrivalInterval);
+    connect(&d->FArrivalTimer, &QTimer::timeout, this, [d] { d->LookAtArrival(); });
 }
 
 TPictureView::~TPictureView() {
     Q_D(TPictureView);
     // The view's own control goes with the view's state: it must find nothing to tell.
     disconnect(d->FFollowing);
+    disconnect(d->FFollowingDownloads);
+    d->WatchArrival(false);
 }
 
 void TPictureView::setControl(TPelorin* control) {
     Q_D(TPictureView);
     disconnect(d->FFollowing);
+    disconnect(d->FFollowingDownloads);
+    d->WatchArrival(false);
     d->FControl = control;
-    if (control)
+    d->FSight = {};
+    d->FArriving.reset();
+    d->FArrived.reset();
+    d->WatchArrival(true);
+    if (control) {
         d->FFollowing =
             connect(control, &TPelorin::pictureChanged, this, [d] { d->TakePicture(true); });
+        d->FFollowingDownloads =
+            connect(control, &TPelorin::downloadingChanged, this, [d](bool downloading) {
+                if (downloading && d->FProgressive)
+                    d->FArrivalTimer.start();
+                else
+                    d->LookAtArrival();
+            });
+        if (control->downloading() && d->FProgressive)
+            d->FArrivalTimer.start();
+    }
     d->TakePicture(false);
 }
 
@@ -225,6 +353,27 @@ QSize TPictureView::sizeHint() const {
     return (QSizeF(picture) / devicePixelRatioF()).toSize();
 }
 
+bool TPictureView::progressive() const {
+    Q_D(const TPictureView);
+    return d->FProgressive;
+}
+
+void TPictureView::setProgressive(bool value) {
+    Q_D(TPictureView);
+    if (value == d->FProgressive)
+        return;
+    d->WatchArrival(false);
+    d->FProgressive = value;
+    d->WatchArrival(true);
+    if (value && d->FControl && d->FControl->downloading())
+        d->FArrivalTimer.start();
+    if (!value) {
+        d->FArrivalTimer.stop();
+        d->EndArrival();
+    }
+    emit progressiveChanged(value);
+}
+
 void TPictureView::zoomIn() {
     setZoom(zoom() * kZoomStep);
 }
@@ -267,8 +416,22 @@ void TPictureView::paintEvent(QPaintEvent*) {
     if (!d->FTiles.Find(overview))
         wanted.push_back(overview);
     const TTileLayout layout = LayoutFor(geometry);
-    const std::vector<TTileKey> missing =
+    std::vector<TTileKey> missing =
         d->FPainter.Paint(painter, layout, background, d->FOverview, d->FTiles);
+    // Of a picture arriving by rows, the rows to come are the window colour, and their tiles
+    // are not worth converting yet.
+    const int rows = d->RowsShown();
+    if (rows < geometry.Picture().height()) {
+        const QRectF whole = geometry.Extent();
+        const double top = std::max(extent.top(), whole.top() + whole.height() * rows /
+                                                                    geometry.Picture().height());
+        if (top < extent.bottom())
+            painter.fillRect(QRectF(extent.left(), top, extent.width(), extent.bottom() - top),
+                             palette().color(QPalette::Window));
+        std::erase_if(missing, [rows](const TTileKey& key) {
+            return TileRect(key).top() * key.Factor >= rows;
+        });
+    }
     wanted.insert(wanted.end(), missing.begin(), missing.end());
     // The ring is only worth converting while the cache has room for it: otherwise its tiles
     // would push each other out, and be converted again and again.

@@ -69,8 +69,8 @@ void TWebPicturePrivate::CancelDownload(TWebPicture& picture) {
     picture.CancelDownload();
 }
 
-void TWebPicturePrivate::SetPublishArriving(TWebPicture& picture, bool publish) {
-    picture.d->FPublishArriving = publish;
+void TWebPicturePrivate::WatchArrival(TWebPicture& picture, bool watch) {
+    picture.d->FArrivalWatchers += watch ? 1 : -1;
 }
 
 std::shared_ptr<const imaging::TArrivingPicture>

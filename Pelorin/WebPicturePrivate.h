@@ -34,9 +34,10 @@ public:
     mutable std::mutex FLock;
     // The last download started, kept to kill it or wait for its end. UI thread.
     std::shared_ptr<TDownload> FDownload;
-    // Whether the downloads started from now on publish the picture while it arrives (the
-    // control's progressive). UI thread.
-    bool FPublishArriving = false;
+    // How many show the picture while it arrives: the control while progressive, and each view
+    // of it that shows arriving pictures. The downloads started while any does publish it. UI
+    // thread.
+    int FArrivalWatchers = 0;
 
     // The picture's hand-overs (see TWebPicture's private members of the same names).
     static void InstallDecoded(TWebPicture& picture, std::vector<std::uint8_t>&& bytes,
@@ -45,8 +46,8 @@ public:
     static bool ConfirmUnchanged(TWebPicture& picture, const std::string& url,
                                  const net::TValidators& sent, const net::TValidators& received);
     static void CancelDownload(TWebPicture& picture);
-    // See FPublishArriving.
-    static void SetPublishArriving(TWebPicture& picture, bool publish);
+    // One more, or one fewer, of FArrivalWatchers.
+    static void WatchArrival(TWebPicture& picture, bool watch);
     // Where the last download started publishes the picture while it arrives; null when it does
     // not. UI thread.
     static std::shared_ptr<const imaging::TArrivingPicture> Arriving(const TWebPicture& picture);

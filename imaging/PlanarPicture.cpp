@@ -112,14 +112,32 @@ QImage TPlanarPicture::ReducedPart(int factor, const QRect& part) const {
     // The smallest copy whose pixels are no larger than those asked for; the rest of the way is
     // a reduction of what it converts.
     std::size_t index = FLevels.size() - 1;
-    while (FLevels[index].Factor > factor)
+    while (index > 0 && FLevels[index].Factor > factor)
         --index;
     const TLevel& level = FLevels[index];
+    if (level.Factor > factor)
+        return EnlargedPart(level, factor, cut);
     const int rest = factor / level.Factor;
     const QRect levelPart = QRect(cut.topLeft() * rest, cut.size() * rest) &
                             QRect(0, 0, level.Planes.Width, level.Planes.Height);
     QImage converted = TranslateBadAlloc([&] { return ConvertPart(level.Planes, levelPart); });
     return rest == 1 ? converted : ReducePart(converted, converted.rect(), rest);
+}
+
+// A picture made of coarser copies alone (one still arriving) enlarges its finest: each of its
+// pixels a sharp square, so that tiles put side by side show no seams.
+QImage TPlanarPicture::EnlargedPart(const TLevel& level, int factor, const QRect& cut) const {
+    const int grow = level.Factor / factor;
+    const QRect levelPart = QRect(QPoint(cut.left() / grow, cut.top() / grow),
+                                  QPoint(cut.right() / grow, cut.bottom() / grow)) &
+                            QRect(0, 0, level.Planes.Width, level.Planes.Height);
+    const QImage converted =
+        TranslateBadAlloc([&] { return ConvertPart(level.Planes, levelPart); });
+    const QImage enlarged = TranslateBadAlloc([&] {
+        return converted.scaled(converted.size() * grow, Qt::IgnoreAspectRatio,
+                                Qt::FastTransformation);
+    });
+    return enlarged.copy(cut.translated(-levelPart.topLeft() * grow));
 }
 
 } // namespace imaging

@@ -39,6 +39,7 @@ public:
 private:
     // The coarsest copy that still has as many pixels as target across part of the image.
     std::size_t LevelFor(QSize part, QSize target) const;
+    QImage EnlargedPart(const TLevel& level, int factor, const QRect& cut) const;
 
     QSize FSize;
     std::vector<TLevel> FLevels; // the image, then copies smaller by 4, 8, 16 ...

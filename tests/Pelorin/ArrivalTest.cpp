@@ -1,10 +1,11 @@
-// With progressive true the image control draws a JPEG while it arrives, where the finished
-// picture goes: a single-scan picture's rows from the top and the rest of its place in the window
-// colour, or a progressive picture's whole place. Everything else is as without it: the same
-// signals in the same order, no pictureChanged before the end, the same picture in the end. A
-// cancelled or failed download shows the picture held before again.
+// With progressive true the image control, or a picture view of it, draws a JPEG while it
+// arrives, where the finished picture goes: a single-scan picture's rows from the top and the rest
+// of its place in the window colour, or a progressive picture's whole place. Everything else is
+// as without it: the same signals in the same order, no pictureChanged before the end, the same
+// picture in the end. A cancelled or failed download shows the picture held before again.
 
 #include "Pelorin/Pelorin.h"
+#include "Pelorin/PictureView.h"
 
 #include "support/ControlGrab.h"
 #include "support/EventLoop.h"
@@ -16,6 +17,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -197,6 +199,75 @@ TEST(Arrival, CancelledOrFailedPutsBackThePictureShownBefore) {
         ASSERT_TRUE(log.WaitForIdle());
         EXPECT_EQ(log.Entries[log.Entries.size() - 2].substr(0, 6), cancel ? "cancel" : "failed");
         EXPECT_TRUE(Grab(control) == before);
+    }
+}
+
+// A view (progressive by default) of a control that is not shows the picture arriving while the
+// control draws the one it holds; after a failure the view shows that one again.
+TEST_P(ArrivalCases, AViewShowsItWhileItsControlKeepsThePictureHeld) {
+    const bool progressive = GetParam();
+    const std::string body = NoiseJpeg(progressive);
+    const std::size_t first = body.size() * 3 / 5;
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "failed" : "finished");
+        TGatedServer server(body, first);
+        TPelorin control(nullptr);
+        Prepare(control);
+        if (fail) {
+            TPictureSettings settings = control.WebPicture()->Settings();
+            settings.Download.DownloadLimit = first + 8192;
+            control.WebPicture()->SetSettings(settings);
+        }
+        const QImage held = Grab(control);
+        auto view = std::make_unique<TPictureView>();
+        EXPECT_TRUE(view->progressive());
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor::fromRgb(kWindow));
+        view->setPalette(palette);
+        // Fitted at one image pixel per device pixel.
+        view->resize(kWidth, kHeight);
+        view->show();
+        view->setControl(&control);
+        std::vector<int> scans;
+        QObject::connect(view.get(), &TPictureView::pictureArriving,
+                         [&](int, int shown) { scans.push_back(shown); });
+        TSignalLog log(control);
+        control.load(QString::fromStdString(server.Url()));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !scans.empty(); }));
+        EXPECT_EQ(view->pictureSize(), QSize(kWidth, kHeight));
+        // Once the tiles of what arrived have come: the rows from the top, or the whole area.
+        QImage partial;
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            partial = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int window = 0;
+            for (int y = 0; y < kHeight; ++y)
+                window += partial.pixel(kWidth / 2, y) == kWindow;
+            return progressive
+                       ? window == 0 && partial.pixel(kWidth / 2, 0) != kBackground
+                       : window > 0 && window < kHeight && partial.pixel(kWidth / 2, 0) != kWindow;
+        }));
+        EXPECT_TRUE(Grab(control) == held);
+        EXPECT_EQ(scans.front() > 0, progressive);
+
+        server.Go();
+        ASSERT_TRUE(log.WaitForIdle());
+        if (fail) {
+            EXPECT_EQ(view->pictureSize(), QSize(32, 16));
+            continue;
+        }
+        QImage finished;
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            finished = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return finished.pixel(kWidth / 2, kHeight - 1) != kWindow &&
+                   finished == view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        }));
+        if (!progressive) {
+            const int rows = RowsShown(partial, finished);
+            EXPECT_GT(rows, 0);
+            EXPECT_LT(rows, kHeight);
+        }
+        view.reset();
+        QThreadPool::globalInstance()->waitForDone();
     }
 }
 
