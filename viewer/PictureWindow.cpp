@@ -85,12 +85,16 @@ TPictureWindow::TPictureWindow(TPelorin& control, std::function<QString()> entry
     connect(FView, &TPictureView::pictureChanged, this, &TPictureWindow::Update);
     connect(&control, &TPelorin::downloadingChanged, this, [this](bool downloading) {
         if (downloading)
-            FReceived = FTotal = 0;
+            FReceived = FTotal = FScans = 0;
         Update();
     });
     connect(&control, &TPelorin::downloadProgress, this, [this](qint64 received, qint64 total) {
         FReceived = received;
         FTotal = total;
+        Update();
+    });
+    connect(FView, &TPictureView::pictureArriving, this, [this](int, int scans) {
+        FScans = scans;
         Update();
     });
     connect(&control, &TPelorin::lastModifiedChanged, this, &TPictureWindow::Update);
@@ -159,6 +163,7 @@ void TPictureWindow::Update() {
     }
     status.Received = FReceived;
     status.Total = FTotal;
+    status.Scans = FScans;
     const TStatusLine line = StatusLine(status, QDateTime::currentDateTime(), QLocale());
     FStatus->setText(line.Text);
     FStaleIcon->setVisible(line.Stale);
