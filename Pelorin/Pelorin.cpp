@@ -22,6 +22,9 @@ namespace {
 
 // How often an arriving picture is looked at, and repainted when it has changed.
 constexpr int kArrivalInterval = 100;
+// The image rows above those that arrived last that may change as more arrive: drawn reduced,
+// the rows come from copies that finish a block of rows at a time.
+constexpr int kArrivalMargin = 64;
 
 } // namespace
 
@@ -167,12 +170,31 @@ void TPelorin::ShowArrival() {
     imaging::TArrivingPicture::TSight sight = d->FArriving->Sight();
     if (!sight.Picture)
         return;
-    if (sight.Picture != d->FSight.Picture || sight.Rows != d->FSight.Rows)
-        Invalidate();
+    if (sight.Picture != d->FSight.Picture || sight.Rows != d->FSight.Rows) {
+        // More rows repaint only the rows that changed, of a picture drawn at any size.
+        if (d->FSight.Picture && sight.Kind == imaging::TArrivingPicture::TKind::Rows)
+            UpdateArrivedRows(d->FSight.Rows - kArrivalMargin, sight.Rows, sight.Picture->Size());
+        else
+            Invalidate();
+    }
     d->FSight = std::move(sight);
     if (d->FSight.Percent != d->FPercent) {
         d->FPercent = d->FSight.Percent;
         emit pictureArriving(d->FPercent);
+    }
+}
+
+void TPelorin::UpdateArrivedRows(int first, int end, QSize pixels) {
+    Q_D(TPelorin);
+    const QSize size = TWebPicturePrivate::DeviceSize(*d->FWebPicture, pixels);
+    for (const classlib::TRect& place :
+         PicturePlacement(d->FPicturePosition, Width(), Height(), size.width(), size.height())) {
+        const auto row = [&](int image) {
+            return place.Top +
+                   static_cast<int>(std::int64_t{place.Height()} *
+                                    std::clamp(image, 0, pixels.height()) / pixels.height());
+        };
+        update(QRect(place.Left, row(first) - 1, place.Width(), row(end) - row(first) + 2));
     }
 }
 

@@ -233,6 +233,9 @@ private:
     void EndArrival();
     // Draws what has arrived where the placement puts the finished picture.
     void PaintArrival();
+    // Repaints the rows of an arriving picture of that many pixels from `first` to `end`, where
+    // the placement puts them.
+    void UpdateArrivedRows(int first, int end, QSize pixels);
 
     std::unique_ptr<TPelorinPrivate> FPrivate;
     Q_DECLARE_PRIVATE_D(FPrivate, TPelorin)

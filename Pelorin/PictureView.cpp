@@ -66,7 +66,7 @@ public:
     explicit TPictureViewPrivate(TPictureView* view)
         : q_ptr(view), FTiles(kTileBudget), FLoader([this](const TTileKey& key, QImage tile) {
               FTiles.Insert(key, std::move(tile));
-              q_ptr->update();
+              UpdateTile(key);
           }) {}
 
     // The geometry's view size for the widget's size.
@@ -87,6 +87,11 @@ public:
     void EndArrival();
     // The rows of the shown picture to draw: those that have arrived.
     int RowsShown() const;
+    // Repaints what a tile that came changes: its place when it is of the reduction drawn last,
+    // else the whole view.
+    void UpdateTile(const TTileKey& key);
+    // Repaints the rows of the picture from `first` on, down to `end`.
+    void UpdateRows(int first, int end);
     // Applies a change of the geometry: one repaint and the signals of what changed.
     template <class Change> void Apply(Change change);
 
@@ -106,6 +111,8 @@ public:
     TTileCache FTiles;
     TTilePainter FPainter;
     TTileLoader FLoader;
+    // The layout drawn last.
+    TTileLayout FLayout;
     // Where the left button went down last, while it is held (device pixels).
     std::optional<QPointF> FDrag;
 
@@ -218,17 +225,24 @@ void TPictureViewPrivate::LookAtArrival() {
     if (before < 0) {
         Show(FSight.Picture, location, true);
     } else {
-        // Tiles of the rows that were final stay as they are; the rest come again.
+        // Tiles of the rows that were final stay as they are, and so do the coarser ones that
+        // only stand in for missing tiles; the rest come again.
         FLoader.SetPicture(FSight.Picture);
-        if (FSight.Kind == imaging::TArrivingPicture::TKind::Rows)
-            FTiles.MakeStale([before](const TTileKey& key) {
-                return (TileRect(key).bottom() + 1 + kArrivalMargin) * key.Factor > before;
-            });
-        else
-            FTiles.MakeStale();
-        FPainter.MakeStale();
         FPicture = FSight.Picture;
-        q->update();
+        if (FSight.Kind == imaging::TArrivingPicture::TKind::Rows) {
+            const int finest = FLayout.Factor;
+            const auto changed = [before, finest](const TTileKey& key) {
+                return key.Factor <= finest &&
+                       (TileRect(key).bottom() + 1 + kArrivalMargin) * key.Factor > before;
+            };
+            FTiles.MakeStale(changed);
+            FPainter.MakeStale(changed);
+            UpdateRows(before - kArrivalMargin * finest, FSight.Rows);
+        } else {
+            FTiles.MakeStale();
+            FPainter.MakeStale();
+            q->update();
+        }
     }
     if (FSight.Percent != FPercent || FSight.Scans != FScans) {
         FPercent = FSight.Percent;
@@ -242,6 +256,35 @@ void TPictureViewPrivate::EndArrival() {
         return;
     FSight = {};
     TakePicture(true);
+}
+
+void TPictureViewPrivate::UpdateTile(const TTileKey& key) {
+    Q_Q(TPictureView);
+    if (key.Factor != FLayout.Factor)
+        return q->update();
+    const QRect tile = TileRect(key);
+    // Smooth scaling reaches a pixel past the tile's edges.
+    const QRectF device(FLayout.Origin + QPointF(tile.topLeft()) * FLayout.Scale,
+                        QSizeF(tile.size()) * FLayout.Scale);
+    const qreal ratio = q->devicePixelRatioF();
+    q->update(QRectF(device.topLeft() / ratio, device.size() / ratio)
+                  .toAlignedRect()
+                  .adjusted(-2, -2, 2, 2));
+}
+
+void TPictureViewPrivate::UpdateRows(int first, int end) {
+    Q_Q(TPictureView);
+    const QRectF extent = FGeometry.Extent();
+    const int height = FGeometry.Picture().height();
+    if (height <= 0)
+        return;
+    const qreal ratio = q->devicePixelRatioF();
+    const double top = extent.top() + extent.height() * std::max(first, 0) / height;
+    const double bottom = extent.top() + extent.height() * std::min(end, height) / height;
+    q->update(
+        QRectF(extent.left() / ratio, top / ratio, extent.width() / ratio, (bottom - top) / ratio)
+            .toAlignedRect()
+            .adjusted(-2, -2, 2, 2));
 }
 
 int TPictureViewPrivate::RowsShown() const {
@@ -416,6 +459,7 @@ void TPictureView::paintEvent(QPaintEvent*) {
     if (!d->FTiles.Find(overview))
         wanted.push_back(overview);
     const TTileLayout layout = LayoutFor(geometry);
+    d->FLayout = layout;
     std::vector<TTileKey> missing =
         d->FPainter.Paint(painter, layout, background, d->FOverview, d->FTiles);
     // Of a picture arriving by rows, the rows to come are the window colour, and their tiles
