@@ -42,6 +42,9 @@ constexpr int kArrivalInterval = 100;
 // change: its copies finish a block of rows at a time, and a row's colour takes in the chroma of
 // the row below.
 constexpr int kArrivalMargin = 4;
+// Rows arriving are shown a part of a tile at a time, in pixels of the reduction drawn: each
+// time, the tiles they cross are converted again.
+constexpr int kArrivalStep = kTileSize / 8;
 
 // Fills the view but for the picture's extent.
 void FillAround(QPainter& painter, const QRectF& view, const QRectF& extent, QColor colour) {
@@ -217,6 +220,10 @@ void TPictureViewPrivate::LookAtArrival() {
     imaging::TArrivingPicture::TSight sight = FArriving->Sight();
     // The finished picture comes as the control's.
     if (!sight.Picture || sight.Complete || sight.Picture == FSight.Picture)
+        return;
+    const bool moreRows = FSight.Picture && sight.Kind == imaging::TArrivingPicture::TKind::Rows;
+    if (moreRows && sight.Rows < sight.Picture->Size().height() &&
+        sight.Rows < FSight.Rows + kArrivalStep * FLayout.Factor)
         return;
     const int before = FSight.Picture ? FSight.Rows : -1;
     FSight = std::move(sight);

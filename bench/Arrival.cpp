@@ -4,7 +4,8 @@
 // By default the image control (progressive) shows the picture stretched into a 1920 x 1080
 // window; with --view a 1920 x 1080 picture view (progressive) shows it fitted, as the picture
 // window does, following a control that is not progressive. --off shows nothing while the
-// picture arrives. Once the download has ended and the window has painted nothing for 50 ms more,
+// picture arrives. Once the download has ended, the window has painted again (the finished
+// picture) and then nothing for 50 ms more,
 // it prints one line of JSON: the seconds from the first byte of the body to the first paint after
 // the first of what arrived was taken (null when nothing was), and to the end of the download;
 // the longest gap between the ticks of a 1 ms timer on the UI thread during the download; and the
@@ -44,11 +45,13 @@ public:
     std::optional<Clock::time_point> FirstAfterArrival;
     Clock::time_point LastPaint = Clock::now();
     bool Arrived = false;
+    int Paints = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             LastPaint = Clock::now();
+            ++Paints;
             if (Arrived && !FirstAfterArrival)
                 FirstAfterArrival = LastPaint;
         }
@@ -141,6 +144,8 @@ int main(int argc, char** argv) {
     const Clock::time_point end = Clock::now();
     const double gap = ticks->LongestGap().count();
     ticks.reset();
+    // The finished picture is painted after the download's end has been told.
+    const int paintsAtEnd = paints.Paints;
     QTimer check;
     check.setSingleShot(true);
     QObject::connect(&check, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -148,6 +153,10 @@ int main(int argc, char** argv) {
         loop,
         [&] {
             const auto still = Clock::now() - paints.LastPaint;
+            if (paints.Paints == paintsAtEnd) {
+                check.start(kQuiet);
+                return false;
+            }
             if (still >= kQuiet)
                 return true;
             check.start(std::chrono::ceil<std::chrono::milliseconds>(kQuiet - still));
