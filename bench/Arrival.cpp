@@ -4,8 +4,8 @@
 // By default the image control (progressive) shows the picture stretched into a 1920 x 1080
 // window; with --view a 1920 x 1080 picture view (progressive) shows it fitted, as the picture
 // window does, following a control that is not progressive. --off shows nothing while the
-// picture arrives. Once the download has ended, the window has painted again (the finished
-// picture) and then nothing for 50 ms more,
+// picture arrives. Once the download has ended, the window has painted once more and then
+// nothing for 50 ms (the tiles of the finished picture have come),
 // it prints one line of JSON: the seconds from the first byte of the body to the first paint after
 // the first of what arrived was taken (null when nothing was), and to the end of the download;
 // the longest gap between the ticks of a 1 ms timer on the UI thread during the download; and the
@@ -144,8 +144,13 @@ int main(int argc, char** argv) {
     const Clock::time_point end = Clock::now();
     const double gap = ticks->LongestGap().count();
     ticks.reset();
-    // The finished picture is painted after the download's end has been told.
+    // The finished picture may have been painted before the end was told: one more paint, of
+    // what is drawn by now, is waited for either way.
     const int paintsAtEnd = paints.Paints;
+    if (inView)
+        view.update();
+    else
+        control.update();
     QTimer check;
     check.setSingleShot(true);
     QObject::connect(&check, &QTimer::timeout, &loop, &QEventLoop::quit);
