@@ -25,5 +25,7 @@ TViewerSettings ReadViewerSettings(const TViewerOptions& options) {
     settings.ImageHost = ImageHostFromEnvironment();
     settings.Sources = ChooseSources(options.SourcesFile);
     settings.RefreshInterval = options.RefreshInterval;
+    settings.History = options.History;
+    settings.HistoryBytes = qint64{options.HistorySizeMB} << 20;
     return settings;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // What the viewer runs with, read once at start and handed to its window: the image service's
-// host, the list of pictures and how often the shown one is asked for again.
+// host, the list of pictures, how often the shown one is asked for again and how many are kept.
 
 #include "viewer/ImageHost.h"
 #include "viewer/Sources.h"
+
+#include <QtGlobal>
 
 #include <chrono>
 #include <string>
@@ -19,6 +21,11 @@ struct TViewerSettings {
     std::vector<TSource> Sources = DefaultSources();
     // How often the shown picture is asked for again; 0 (the default) never.
     std::chrono::milliseconds RefreshInterval{0};
+    // How many pictures of each entry are kept on disk; 0 (the default) none, and nothing is
+    // written.
+    int History = 0;
+    // The most that the kept pictures take in all, in bytes.
+    qint64 HistoryBytes = qint64{2048} << 20;
 
     // What Show downloads for the entry at `index`: its URL, or "http://" + ImageHost + its
     // path; the empty text for any other index, -1 (nothing selected) included.
@@ -29,6 +36,6 @@ struct TViewerSettings {
 
 // The settings that the options and the environment choose: the image host from
 // PELORIN_IMAGE_HOST (ImageHost.h), the list from the options' file (SourcesFile.h) and the
-// options' refresh. Raises InvalidImageHost, then InvalidSources, for what cannot be used.
-// Needs no QCoreApplication.
+// options' refresh and history. Raises InvalidImageHost, then InvalidSources, for what cannot be
+// used. Needs no QCoreApplication.
 TViewerSettings ReadViewerSettings(const TViewerOptions& options);
