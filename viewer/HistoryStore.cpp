@@ -186,19 +186,20 @@ std::optional<std::vector<std::uint8_t>> THistoryStore::Bytes(const std::string&
     return bytes;
 }
 
-bool THistoryStore::Add(const std::string& entry, std::span<const std::uint8_t> bytes,
-                        THistoryMeta meta) const {
+THistoryStore::TAdded THistoryStore::Add(const std::string& entry,
+                                         std::span<const std::uint8_t> bytes,
+                                         THistoryMeta meta) const {
     meta.Size = static_cast<qint64>(bytes.size());
     if (meta.Size < 1 || meta.Size > THistoryMeta::kMaxBytes)
-        return false;
+        return TAdded::Failed;
     meta.Hash = HistoryHash(QByteArrayView(reinterpret_cast<const char*>(bytes.data()),
                                            static_cast<qsizetype>(bytes.size())));
     if (!MakeStore(FFolder))
-        return false;
+        return TAdded::Failed;
     const TChange change(FFolder);
     const QString folder = FFolder + "/" + EntryFolderName(entry);
     if (!change.Locked() || !MakeHistoryFolder(folder))
-        return false;
+        return TAdded::Failed;
     std::vector<TVersion> versions = VersionsIn(folder);
     const auto alike = [&](const TVersion& version) {
         return version.Meta.Origin.Url == meta.Origin.Url && version.Meta.Taken == meta.Taken;
@@ -208,35 +209,43 @@ bool THistoryStore::Add(const std::string& entry, std::span<const std::uint8_t> 
         if (alike(version) && (!newest || newest->Meta.Received < version.Meta.Received))
             newest = &version;
     if (newest && newest->Meta.Hash == meta.Hash && newest->Meta.Size == meta.Size)
-        return false;
+        return TAdded::Unchanged;
     const QString id = NewId(meta.Received);
-    const QString picture = folder + "/" + id + kPicture;
     const QByteArray text = WriteHistoryMeta(meta);
-    if (!WriteHistoryFile(picture, bytes, false)) {
-        return false;
+    const qint64 size = meta.Size + text.size();
+    if (size > FBounds.Bytes)
+        return TAdded::Failed;
+    // Room is made first, so that a writer stopped at any moment leaves the store within its
+    // bounds. A frame's time names one picture: the one it had goes.
+    if (meta.Taken) {
+        for (const TVersion& version : versions)
+            if (alike(version))
+                RemoveVersion(folder, version.Id);
+        std::erase_if(versions, alike);
     }
+    versions.push_back({id, meta});
+    std::sort(versions.begin(), versions.end(), [](const TVersion& a, const TVersion& b) {
+        return std::pair(a.Meta.Time(), a.Id) < std::pair(b.Meta.Time(), b.Id);
+    });
+    const auto excess = static_cast<std::ptrdiff_t>(versions.size()) - FBounds.Versions;
+    if (excess > 0 && std::any_of(versions.begin(), versions.begin() + excess,
+                                  [&](const TVersion& version) { return version.Id == id; }))
+        return TAdded::Older;
+    for (std::ptrdiff_t i = 0; i < excess; ++i)
+        RemoveVersion(folder, versions[static_cast<std::size_t>(i)].Id);
+    KeepWithinBytes(FFolder, FBounds.Bytes - size);
+
+    const QString picture = folder + "/" + id + kPicture;
+    if (!WriteHistoryFile(picture, bytes, false))
+        return TAdded::Failed;
     if (!WriteHistoryFile(folder + "/" + id + kMeta,
                           std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
                                     static_cast<std::size_t>(text.size())),
                           false)) {
         Remove(picture);
-        return false;
+        return TAdded::Failed;
     }
-    // A frame's time names one picture: the one it had before goes.
-    if (meta.Taken)
-        for (const TVersion& version : versions)
-            if (alike(version))
-                RemoveVersion(folder, version.Id);
-    if (meta.Taken)
-        std::erase_if(versions, alike);
-    versions.push_back({id, std::move(meta)});
-    std::sort(versions.begin(), versions.end(), [](const TVersion& a, const TVersion& b) {
-        return std::pair(a.Meta.Time(), a.Id) < std::pair(b.Meta.Time(), b.Id);
-    });
-    for (std::size_t i = 0; i + static_cast<std::size_t>(FBounds.Versions) < versions.size(); ++i)
-        RemoveVersion(folder, versions[i].Id);
-    KeepWithinBytes(FFolder, FBounds.Bytes);
-    return true;
+    return TAdded::Kept;
 }
 
 void THistoryStore::Tidy(const std::vector<std::string>& listed, const QDateTime& now) const {

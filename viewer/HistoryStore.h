@@ -60,12 +60,14 @@ public:
 
     // Keeps the bytes as a version of the entry, with their description (whose Size and Hash it
     // sets), unless the newest version from the same location and of the same time taken has
-    // the same bytes. A frame (Taken) replaces an older version of its location and time. Then
-    // removes the oldest versions beyond the bounds: by time within the entry, by the time they
-    // were received in the store. Returns whether the version was kept; false also when the store
-    // cannot be written (logged).
-    bool Add(const std::string& entry, std::span<const std::uint8_t> bytes,
-             THistoryMeta meta) const;
+    // the same bytes, or it is older than every version that the entry keeps. A frame (Taken)
+    // replaces the version of its location and time. Room is made first, so that the bounds hold
+    // at every moment: the oldest versions of the entry by time beyond the count, then of all
+    // entries those received first beyond the size. Returns Kept, Unchanged (the same bytes),
+    // Older, or Failed when the store cannot be written (logged) or the bytes are too many.
+    enum class TAdded { Kept, Unchanged, Older, Failed };
+    TAdded Add(const std::string& entry, std::span<const std::uint8_t> bytes,
+               THistoryMeta meta) const;
 
     // What a start does, under the lock: removes temporary files, pictures without their
     // description and descriptions that cannot be read, once they are an hour old; marks the

@@ -20,6 +20,7 @@ namespace {
 
 const std::string kEntry = "http://127.0.0.1:8642/graphics/satellite/europe.jpg";
 const std::string kOther = "https://images.example.org/fd/latest.jpg";
+constexpr auto kKept = THistoryStore::TAdded::Kept;
 const QDateTime kStart = QDateTime::fromSecsSinceEpoch(1'770'000'000, Qt::UTC);
 
 std::vector<std::uint8_t> Bytes(std::size_t size, std::uint8_t seed) {
@@ -91,10 +92,12 @@ protected:
 TEST_F(HistoryStoreTest, KeepsVersionsThatOpenAsTheyWereAndNotTheSameBytesTwice) {
     const THistoryStore store = Store();
     EXPECT_TRUE(store.Versions(kEntry).empty());
-    ASSERT_TRUE(store.Add(kEntry, Bytes(1000, 1), Meta(1)));
-    EXPECT_FALSE(store.Add(kEntry, Bytes(1000, 1), Meta(2))) << "the same bytes as the newest";
-    ASSERT_TRUE(store.Add(kEntry, Bytes(2000, 2), Meta(3)));
-    EXPECT_TRUE(store.Add(kEntry, Bytes(1000, 1), Meta(4))) << "the same bytes as an older one";
+    ASSERT_EQ(store.Add(kEntry, Bytes(1000, 1), Meta(1)), kKept);
+    EXPECT_EQ(store.Add(kEntry, Bytes(1000, 1), Meta(2)), THistoryStore::TAdded::Unchanged)
+        << "the same bytes as the newest";
+    ASSERT_EQ(store.Add(kEntry, Bytes(2000, 2), Meta(3)), kKept);
+    EXPECT_EQ(store.Add(kEntry, Bytes(1000, 1), Meta(4)), kKept)
+        << "the same bytes as an older one";
 
     const auto versions = store.Versions(kEntry);
     ASSERT_EQ(versions.size(), 3u);
@@ -122,17 +125,18 @@ TEST_F(HistoryStoreTest, KeepsTheNewestVersionsOfAnEntryByTheirTime) {
         store.Add(kEntry, Bytes(100, static_cast<std::uint8_t>(minute)), Meta(minute));
     EXPECT_EQ(Minutes(store), (std::vector<int>{4, 6, 8}));
     // Frames by the time they name, whenever they came.
-    for (int minute : {50, 40, 30, 60})
+    for (int minute : {50, 40, 60})
         store.Add(kOther, Bytes(100, static_cast<std::uint8_t>(minute)), Frame(minute));
+    EXPECT_EQ(store.Add(kOther, Bytes(100, 30), Frame(30)), THistoryStore::TAdded::Older);
     EXPECT_EQ(Minutes(store, kOther), (std::vector<int>{40, 50, 60}));
     EXPECT_EQ(Minutes(store), (std::vector<int>{4, 6, 8})) << "another entry's count is its own";
 }
 
 TEST_F(HistoryStoreTest, AFrameReplacesThePictureOfItsTime) {
     const THistoryStore store = Store();
-    ASSERT_TRUE(store.Add(kOther, Bytes(100, 1), Frame(10)));
-    EXPECT_FALSE(store.Add(kOther, Bytes(100, 1), Frame(10)));
-    ASSERT_TRUE(store.Add(kOther, Bytes(120, 2), Frame(10)));
+    ASSERT_EQ(store.Add(kOther, Bytes(100, 1), Frame(10)), kKept);
+    EXPECT_EQ(store.Add(kOther, Bytes(100, 1), Frame(10)), THistoryStore::TAdded::Unchanged);
+    ASSERT_EQ(store.Add(kOther, Bytes(120, 2), Frame(10)), kKept);
     const auto versions = store.Versions(kOther);
     ASSERT_EQ(versions.size(), 1u);
     EXPECT_EQ(store.Bytes(kOther, versions[0]), Bytes(120, 2));
@@ -231,7 +235,7 @@ class HistoryDamageTest : public HistoryStoreTest, public ::testing::WithParamIn
 
 TEST_P(HistoryDamageTest, IsSkippedAndNeverGivenOut) {
     const THistoryStore store = Store();
-    ASSERT_TRUE(store.Add(kEntry, Bytes(1000, 1), Meta(1)));
+    ASSERT_EQ(store.Add(kEntry, Bytes(1000, 1), Meta(1)), kKept);
     const auto version = store.Versions(kEntry).at(0);
     const QString base = OnlyEntryFolder(store) + "/" + version.Id;
     GetParam().Spoil(base + ".meta", base + ".picture");
@@ -241,7 +245,7 @@ TEST_P(HistoryDamageTest, IsSkippedAndNeverGivenOut) {
         EXPECT_EQ(store.Bytes(kEntry, version), std::nullopt);
     }
     // Still a store: the next version is kept and opens.
-    ASSERT_TRUE(store.Add(kEntry, Bytes(900, 2), Meta(2)));
+    ASSERT_EQ(store.Add(kEntry, Bytes(900, 2), Meta(2)), kKept);
     EXPECT_EQ(store.Bytes(kEntry, store.Versions(kEntry).back()), Bytes(900, 2));
 }
 
@@ -254,15 +258,15 @@ TEST_F(HistoryStoreTest, WritesNothingThroughALinkedFolder) {
     ASSERT_TRUE(
         QFile::link(FFolder.filePath("elsewhere"), FFolder.filePath("pelorin-viewer/history")));
     const THistoryStore store = Store();
-    EXPECT_FALSE(store.Add(kEntry, Bytes(100, 1), Meta(1)));
+    EXPECT_EQ(store.Add(kEntry, Bytes(100, 1), Meta(1)), THistoryStore::TAdded::Failed);
     EXPECT_TRUE(store.Versions(kEntry).empty());
     EXPECT_TRUE(QDir(FFolder.filePath("elsewhere")).isEmpty());
 }
 
 TEST_F(HistoryStoreTest, TidyingRemovesOldStraysAndEntriesUnseenForAWeekAndNothingElse) {
     const THistoryStore store = Store();
-    ASSERT_TRUE(store.Add(kEntry, Bytes(100, 1), Meta(1)));
-    ASSERT_TRUE(store.Add(kOther, Bytes(100, 2), Meta(1, kOther)));
+    ASSERT_EQ(store.Add(kEntry, Bytes(100, 1), Meta(1)), kKept);
+    ASSERT_EQ(store.Add(kOther, Bytes(100, 2), Meta(1, kOther)), kKept);
     QString entryFolder;
     for (const QFileInfo& folder :
          QDir(store.Folder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
