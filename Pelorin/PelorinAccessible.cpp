@@ -33,6 +33,18 @@ QString FileName(const QString& location) {
     return (web ? url.path() : location).section('/', -1);
 }
 
+// "465 x 369 pixels, last modified 14:15", or "No picture".
+QString PictureDescription(const TPelorin& control) {
+    const QSize size = control.pictureSize();
+    if (size.isEmpty())
+        return QStringLiteral("No picture");
+    QString description = QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height());
+    if (control.lastModified().isValid())
+        description += ", last modified " + QLocale().toString(control.lastModified().toLocalTime(),
+                                                               QLocale::ShortFormat);
+    return description;
+}
+
 void Tell(TPelorin* control, QAccessible::Event event) {
     QAccessibleEvent change(control, event);
     QAccessible::updateAccessibility(&change);
@@ -54,16 +66,10 @@ QString TPelorinAccessible::text(QAccessible::Text t) const {
         return control->accessibleName().isEmpty() ? FileName(control->location())
                                                    : control->accessibleName();
     case QAccessible::Description: {
+        // The picture's own, then what the application says of the control (how to use it).
+        QString description = PictureDescription(*control);
         if (!control->accessibleDescription().isEmpty())
-            return control->accessibleDescription();
-        const QSize size = control->pictureSize();
-        if (size.isEmpty())
-            return QStringLiteral("No picture");
-        QString description = QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height());
-        if (control->lastModified().isValid())
-            description +=
-                ", last modified " +
-                QLocale().toString(control->lastModified().toLocalTime(), QLocale::ShortFormat);
+            description += ". " + control->accessibleDescription();
         return description;
     }
     default:

@@ -1,7 +1,7 @@
 #pragma once
 // The image control as assistive technology sees it: a graphic named after its accessible name
 // (else the file name of its location), described by the picture's size and when it was last
-// modified, busy while it downloads.
+// modified (then by its accessibleDescription, when it has one), busy while it downloads.
 
 #include <QAccessibleWidget>
 

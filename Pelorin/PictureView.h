@@ -20,14 +20,21 @@ class TPictureViewPrivate;
 ///
 /// The view shares the control's decoded picture (nothing of it is copied) and follows the
 /// control's pictureChanged, on the UI thread. It never assigns the events of a picture it does
-/// not own, and it may outlive the control it was given (it then shows nothing more). A new
-/// picture of the same location and size keeps the zoom and the image point at the view's
-/// centre (a fitted view stays fitted); any other is shown fitted.
+/// not own, and it may outlive the control it was given: it then keeps showing the last picture
+/// it took. A new picture of the same location and size keeps the zoom and the image point at
+/// the view's centre (a fitted view stays fitted); any other is shown fitted.
 ///
 /// Zoom is in device pixels per image pixel: at 1 every image pixel is one pixel of the screen,
-/// also on a screen scaled 2x. It ranges from the smaller of the fitted zoom and 1/16 up to 32.
-/// Drawing converts only the part that is seen; work that would take longer than a frame runs
-/// off the UI thread, and meanwhile the view draws the closest copy it has, scaled.
+/// also on a screen scaled 2x, and the pixels shown are those of the picture's decode, bit for
+/// bit. It ranges from the smaller of the fitted zoom and 1/16 up to 32 (or up to the fitted
+/// zoom of a tiny picture). Shrunk, the picture is drawn smoothly (each pixel the mean of those
+/// it covers); enlarged beyond twice its size, each image pixel is a sharp square.
+///
+/// Drawing converts only the part that is seen, in tiles of the picture or of its reduced
+/// copies, on threads of Qt's global thread pool; the UI thread never waits for them. Until a
+/// tile has come the view draws the closest coarser one it has, enlarged. The converted tiles
+/// kept take a bounded amount of memory (some 64 MiB beyond those on screen), and the view keeps
+/// one image of up to twice its size each way in device pixels to scale them from.
 ///
 /// Every call is made on the UI thread, and every signal comes there.
 class PELORIN_EXPORT TPictureView : public QWidget {
@@ -48,7 +55,8 @@ public:
     ~TPictureView() override;
 
     /// Shows the picture of control (held weakly: the control may be destroyed first) and follows
-    /// it from now on; null shows nothing. The picture is shown fitted.
+    /// it from now on; null shows nothing. The picture is shown fitted. The control's picture and
+    /// its events stay the control's.
     void setControl(TPelorin* control);
     /// The control whose picture is shown: the one given, the view's own after load, or null.
     TPelorin* control() const;
@@ -71,12 +79,13 @@ public:
     /// where it is smaller). Ends fitted.
     void setImageCentre(QPointF imagePoint);
 
-    /// The size the picture needs at zoom 1, in the widget's coordinates.
+    /// The size the picture needs at zoom 1, in the widget's coordinates; QWidget's without a
+    /// picture.
     QSize sizeHint() const override;
 
 public Q_SLOTS:
-    /// Loads the location into a control of the view's own (made on first use, never shown), as
-    /// TPelorin::load does, and shows its picture from then on.
+    /// Loads the location into a control of the view's own (made on first use, never shown, owned
+    /// by the view), as TPelorin::load does, and shows its picture from then on.
     void load(const QString& location);
     /// One step larger, about the view's centre.
     void zoomIn();

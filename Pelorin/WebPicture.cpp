@@ -168,6 +168,15 @@ bool TWebPicture::ConfirmUnchanged(const std::string& url, const net::TValidator
     return true;
 }
 
+std::shared_ptr<const TDecodedPicture> TWebPicture::DecodedPicture() const {
+    std::lock_guard lock(d->FLock);
+    return d->FIsEmpty ? nullptr : d->FIPicture;
+}
+
+const std::string& TWebPicturePrivate::Location(const TWebPicture& picture) {
+    return picture.d->FLocation;
+}
+
 TWebPicturePrivate::THeld TWebPicturePrivate::Held(const TWebPicture& picture) {
     const TWebPicturePrivate& d = *picture.d;
     std::lock_guard lock(d.FLock);
@@ -288,13 +297,9 @@ int TWebPicture::GetHeight() const {
 }
 
 void TWebPicture::Draw(TCanvas& canvas, const TRect& rect) {
-    if (GetEmpty() || !canvas.Handle())
+    if (!canvas.Handle())
         return;
-    std::shared_ptr<const TDecodedPicture> picture;
-    {
-        std::lock_guard lock(d->FLock);
-        picture = d->FIPicture;
-    }
+    const auto picture = DecodedPicture();
     if (!picture)
         return;
     // Rendering runs outside the lock: the decoded picture is immutable and shared.

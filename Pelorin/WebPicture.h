@@ -80,6 +80,12 @@ public:
     /// or a 304 that confirmed it, forgotten when the picture changes any other way. Any thread.
     TPictureOrigin Origin() const;
 
+    /// The decoded picture, shared: it is immutable and stays valid for as long as the caller
+    /// holds it, also after this picture has changed or been destroyed. Null while the picture
+    /// is empty or its bytes could not be decoded. Any thread; a view that draws it copies
+    /// nothing of its pixels.
+    std::shared_ptr<const imaging::TDecodedPicture> DecodedPicture() const;
+
     /// The limits of this picture's downloads and decodes; DefaultPictureSettings() when the
     /// picture is created. Safe from any thread: a download takes its copy when it starts, a load
     /// when it starts decoding.

@@ -46,4 +46,6 @@ public:
         std::shared_ptr<const imaging::TDecodedPicture> Picture;
     };
     static THeld Held(const TWebPicture& picture);
+    // The location last given to SetURL (see FLocation). UI thread.
+    static const std::string& Location(const TWebPicture& picture);
 };

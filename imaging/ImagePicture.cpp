@@ -32,4 +32,12 @@ void TImagePicture::Render(QPainter& painter, const QRect& target, const QRect& 
         painter.drawImage(QRectF(target), FImage, QRectF(part));
 }
 
+QImage TImagePicture::ReducedPart(int factor, const QRect& part) const {
+    const QRect cut = PartOfReduction(FImage.size(), factor, part);
+    if (cut.isEmpty())
+        return {};
+    return ReducePart(FImage, QRect(cut.topLeft() * factor, cut.size() * factor) & FImage.rect(),
+                      factor);
+}
+
 } // namespace imaging

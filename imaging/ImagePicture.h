@@ -15,6 +15,7 @@ public:
 
     QSize Size() const override { return FImage.size(); }
     void Render(QPainter& painter, const QRect& target, const QRect& source) const override;
+    QImage ReducedPart(int factor, const QRect& part) const override;
 
     const QImage& Image() const { return FImage; }
 

@@ -1,15 +1,13 @@
 #include "imaging/ImageScaling.h"
 
+#include "imaging/OutOfMemory.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace imaging {
 
-namespace {
-
-// Averages blocks of fx x fy pixels of the part; blocks cut off by its right or bottom edge
-// average the pixels they have.
-QImage BoxReduce(const QImage& image, const QRect& part, int fx, int fy) {
+QImage ReduceImage(const QImage& image, const QRect& part, int fx, int fy) {
     const int outWidth = (part.width() + fx - 1) / fx;
     const int outHeight = (part.height() + fy - 1) / fy;
     QImage out(outWidth, outHeight, image.format());
@@ -42,12 +40,18 @@ QImage BoxReduce(const QImage& image, const QRect& part, int fx, int fy) {
     return out;
 }
 
-} // namespace
+QImage ReducePart(const QImage& image, const QRect& part, int factor) {
+    QImage reduced = TranslateBadAlloc(
+        [&] { return factor == 1 ? image.copy(part) : ReduceImage(image, part, factor, factor); });
+    if (reduced.isNull())
+        throw EImageOutOfMemory();
+    return reduced;
+}
 
 QImage ScaleImage(const QImage& image, const QRect& part, const QSize& target) {
     const int fx = std::max(1, part.width() / std::max(1, target.width()));
     const int fy = std::max(1, part.height() / std::max(1, target.height()));
-    QImage reduced = fx > 1 || fy > 1       ? BoxReduce(image, part, fx, fy)
+    QImage reduced = fx > 1 || fy > 1       ? ReduceImage(image, part, fx, fy)
                      : part == image.rect() ? image
                                             : image.copy(part);
     if (reduced.isNull() || reduced.size() == target)

@@ -16,4 +16,8 @@ std::shared_ptr<const TDecodedPicture> DecodePicture(std::span<const std::uint8_
     });
 }
 
+QSize ReducedSize(QSize size, int factor) {
+    return {(size.width() + factor - 1) / factor, (size.height() + factor - 1) / factor};
+}
+
 } // namespace imaging

@@ -9,6 +9,7 @@
 #include "imaging/DecodeLimits.h"
 #include "imaging/Export.h"
 
+#include <QImage>
 #include <QRect>
 #include <QSize>
 
@@ -33,7 +34,27 @@ public:
     /// be had; raises nothing. Rows that a damaged file did not hold are drawn black. Any thread,
     /// also several at once, each with a painter of its own.
     virtual void Render(QPainter& painter, const QRect& target, const QRect& source) const = 0;
+    /// A part of the image reduced by factor, for a caller that scales, caches and draws it
+    /// itself (a view of a large image that draws tiles of it).
+    ///
+    /// factor is a power of two from 1 (the image itself) up; the reduced image has
+    /// ReducedSize(Size(), factor) pixels, each the mean of the factor x factor block of the
+    /// image it covers (taken in a JPEG's own colour planes, and over fewer pixels at the right
+    /// and bottom edges). part is in the reduced image's pixels and is cut down to it. The
+    /// result is RGB32, or premultiplied ARGB32 for an image with transparency; at factor 1 its
+    /// pixels are those of the image's whole decode, bit for bit. Rows that a damaged file did
+    /// not hold are black.
+    ///
+    /// Converts only the pixels asked for, from the smallest reduced copy the picture keeps
+    /// that holds them; keeps nothing of the result. A null image when part is empty after the
+    /// cut or factor is no power of two; raises EImageOutOfMemory when the memory cannot be had.
+    /// Any thread, also several at once.
+    virtual QImage ReducedPart(int factor, const QRect& part) const = 0;
 };
+
+/// The size of an image of size pixels reduced by factor (see TDecodedPicture::ReducedPart):
+/// each side divided, rounded up.
+PELORIN_IMAGING_EXPORT QSize ReducedSize(QSize size, int factor);
 
 /// Decodes the bytes where they are, on the calling thread.
 ///

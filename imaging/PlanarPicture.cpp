@@ -107,4 +107,21 @@ void TPlanarPicture::Render(QPainter& painter, const QRect& target, const QRect&
     }
 }
 
+QImage TPlanarPicture::ReducedPart(int factor, const QRect& part) const {
+    const QRect cut = PartOfReduction(Size(), factor, part);
+    if (cut.isEmpty())
+        return {};
+    // The smallest copy whose pixels are no larger than those asked for; the rest of the way is
+    // a reduction of what it converts.
+    std::size_t index = FLevels.size() - 1;
+    while (FLevels[index].Factor > factor)
+        --index;
+    const TLevel& level = FLevels[index];
+    const int rest = factor / level.Factor;
+    const QRect levelPart = QRect(cut.topLeft() * rest, cut.size() * rest) &
+                            QRect(0, 0, level.Planes.Width, level.Planes.Height);
+    QImage converted = TranslateBadAlloc([&] { return ConvertPart(level.Planes, levelPart); });
+    return rest == 1 ? converted : ReducePart(converted, converted.rect(), rest);
+}
+
 } // namespace imaging

@@ -20,6 +20,7 @@ public:
     QSize Size() const override { return {Planes().Width, Planes().Height}; }
     // Draws as TImagePicture would draw the RGB decode of the same JPEG.
     void Render(QPainter& painter, const QRect& target, const QRect& source) const override;
+    QImage ReducedPart(int factor, const QRect& part) const override;
 
     const TPlanes& Planes() const { return FLevels.front().Planes; }
 

@@ -1,5 +1,7 @@
 #include "imaging/RenderGeometry.h"
 
+#include "imaging/PictureService.h"
+
 #include <QPaintDevice>
 #include <QTransform>
 
@@ -21,6 +23,12 @@ QSizeF DeviceScale(const QPainter& painter) {
 
 QRect PartToDraw(QSize image, const QRect& target, const QRect& source) {
     return target.isEmpty() ? QRect() : source & QRect(QPoint(), image);
+}
+
+QRect PartOfReduction(QSize image, int factor, const QRect& part) {
+    if (factor <= 0 || (factor & (factor - 1)) != 0)
+        return {};
+    return part & QRect(QPoint(), ReducedSize(image, factor));
 }
 
 TRenderScope::TRenderScope(QPainter& painter, const QRect& target) : FPainter(painter) {

@@ -12,6 +12,10 @@ namespace imaging {
 // to the image; empty when nothing is drawn.
 QRect PartToDraw(QSize image, const QRect& target, const QRect& source);
 
+// The part of an image of that size reduced by factor (see TDecodedPicture::ReducedPart) that
+// ReducedPart converts: part cut down to the reduction; empty when factor is no power of two.
+QRect PartOfReduction(QSize image, int factor, const QRect& part);
+
 // Sets the painter up for drawing into target while it lives: clipped to it, smoothly scaled.
 class TRenderScope {
 public:

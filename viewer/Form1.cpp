@@ -2,7 +2,10 @@
 
 #include "viewer/PictureTip.h"
 
+#include <QCloseEvent>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QShortcut>
 
 #include <string>
 #include <utility>
@@ -27,6 +30,12 @@ TForm1::TForm1(classlib::TComponent* owner) : TForm(owner) {
     pel->SetAccessibleName(Label1->Caption());
     pb->SetAccessibleName(Label2->Caption());
     Regions->SetAccessibleName("Regions");
+    pel->setAccessibleDescription("Double-click it or press Ctrl+Return to open it in a window of "
+                                  "its own, where it fits, zooms and pans.");
+    // Both ways to the picture window leave the stored layout and the control's events alone.
+    pel->installEventFilter(this);
+    auto* openPicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    connect(openPicture, &QShortcut::activated, this, &TForm1::OpenPictureWindow);
 }
 
 const classlib::TClassInfo& TForm1::StaticClass() {
@@ -67,18 +76,30 @@ void TForm1::KeepCurrent(std::chrono::milliseconds interval) {
     pel->SetShowHint(true);
     for (const auto signal : {&TPelorin::pictureChanged, &TPelorin::pictureUnchanged})
         connect(pel, signal, this, &TForm1::UpdatePictureTip, Qt::UniqueConnection);
-    // Also when it is about to show: "today" may have passed since the last refresh.
-    pel->installEventFilter(this);
 }
 
-std::string TForm1::PictureTipText() const {
+QString TForm1::ShownEntryName() const {
     const int entry = FSettings.IndexOf(pel->WebPicture()->Origin().Url);
     if (entry < 0)
         return {};
-    const QString name =
-        QString::fromStdString(FSettings.Sources.at(static_cast<std::size_t>(entry)).Name);
+    return QString::fromStdString(FSettings.Sources.at(static_cast<std::size_t>(entry)).Name);
+}
+
+std::string TForm1::PictureTipText() const {
+    const QString name = ShownEntryName();
+    if (name.isEmpty())
+        return {};
     return PictureTip(name, pel->lastModified(), QDateTime::currentDateTime(), QLocale())
         .toStdString();
+}
+
+void TForm1::OpenPictureWindow() {
+    if (!FPictureWindow) {
+        FPictureWindow = new TPictureWindow(*pel, [this] { return ShownEntryName(); });
+        FPictureWindow->Open(*screen());
+    }
+    FPictureWindow->raise();
+    FPictureWindow->activateWindow();
 }
 
 void TForm1::UpdatePictureTip() {
@@ -86,9 +107,27 @@ void TForm1::UpdatePictureTip() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pel && event->type() == QEvent::ToolTip)
-        UpdatePictureTip();
+    if (watched == pel) {
+        // The tooltip is brought up to date when it is about to show: "today" may have passed
+        // since the last refresh.
+        if (event->type() == QEvent::ToolTip && FSettings.RefreshInterval.count() > 0)
+            UpdatePictureTip();
+        else if (event->type() == QEvent::MouseButtonDblClick &&
+                 static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            OpenPictureWindow();
+    }
     return TForm::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (FPictureWindow)
+        FPictureWindow->close();
+    TForm::closeEvent(event);
+}
+
+void TForm1::BeforeDestruction() {
+    delete FPictureWindow;
+    TForm::BeforeDestruction();
 }
 
 void TForm1::pelDownLoadProgress(classlib::TObject*, std::uint32_t dwSize,

@@ -2,6 +2,7 @@
 // The viewer's main window: the list of pictures (Sources.h), a Show button, the image area and
 // the download's progress bar, placed by the window's stored layout.
 
+#include "viewer/PictureWindow.h"
 #include "viewer/Settings.h"
 
 #include "Pelorin/Pelorin.h"
@@ -10,6 +11,8 @@
 #include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
 #include "classlib/StdCtrls.h"
+
+#include <QPointer>
 
 #include <chrono>
 #include <cstdint>
@@ -55,9 +58,20 @@ public:
 
     // The tooltip text for the picture shown now: empty when it is no entry's.
     std::string PictureTipText() const;
+    // The name of the entry whose picture pel holds; empty when it is no entry's.
+    QString ShownEntryName() const;
+
+    // Opens the picture window on pel's picture, or raises it when it is open: what a double-click
+    // on pel and Ctrl+Return do. UI thread.
+    void OpenPictureWindow();
+    // The picture window while it is open; null otherwise.
+    TPictureWindow* PictureWindow() const { return FPictureWindow; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The picture window closes with the main window, and goes before pel does.
+    void closeEvent(QCloseEvent* event) override;
+    void BeforeDestruction() override;
 
 private:
     void ListSources();
@@ -65,6 +79,7 @@ private:
     void UpdatePictureTip();
 
     TViewerSettings FSettings;
+    QPointer<TPictureWindow> FPictureWindow;
 };
 
 // The main window, set by Application().CreateForm in main.

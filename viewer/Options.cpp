@@ -200,6 +200,12 @@ std::string ViewerHelp() {
 Qt's own options, such as -platform, -display, -style, -reverse and
 -qwindowgeometry, are passed on to Qt.
 
+Picture window:
+  Double-click the picture, or press Ctrl+Return, to open it in a window of its
+  own, fitted. There + and - zoom, 0 fits, 1 shows one image pixel per screen
+  pixel, the arrow keys and dragging pan, the wheel zooms about the pointer,
+  F11 switches to full screen and Escape leaves it or closes the window.
+
 Environment:
   PELORIN_IMAGE_HOST       The image service's host or host:port.
   PELORIN_SOURCES          As --sources, when it is not given.

@@ -122,6 +122,13 @@ TEST(PelorinAccessible, DescribesThePictureAndTellsWhenItChanges) {
     ProcessEventsUntil([&] { return log.Count(QAccessible::DescriptionChanged) > 0; });
     EXPECT_EQ(log.Count(QAccessible::NameChanged), 0);
     EXPECT_NE(accessible->text(QAccessible::Description), "5 x 10 pixels");
+
+    // What the application says of the control follows the picture's own description.
+    control.load("FILE://" + kData + "/five-by-ten.png");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return control.pictureSize() == QSize(5, 10); }));
+    control.setAccessibleDescription("Double-click to enlarge.");
+    EXPECT_EQ(accessible->text(QAccessible::Description),
+              "5 x 10 pixels. Double-click to enlarge.");
 }
 
 // The server holds the body back until the busy state has been read.

@@ -2,34 +2,13 @@
 
 #include "viewer/PictureTip.h"
 
+#include "support/ScopedTimeZone.h"
+
 #include <gtest/gtest.h>
 
-#include <ctime>
+using testsupport::TScopedTimeZone;
 
 namespace {
-
-// The process's time zone for one test; puts back the one it had.
-class TScopedTimeZone {
-public:
-    explicit TScopedTimeZone(const char* zone)
-        : FOld(qgetenv("TZ")), FWasSet(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TScopedTimeZone() {
-        if (FWasSet)
-            qputenv("TZ", FOld);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    TScopedTimeZone(const TScopedTimeZone&) = delete;
-    TScopedTimeZone& operator=(const TScopedTimeZone&) = delete;
-
-private:
-    QByteArray FOld;
-    bool FWasSet;
-};
 
 QDateTime Utc(int day, int hour, int minute) {
     return QDateTime(QDate(2026, 12, day), QTime(hour, minute), Qt::UTC);

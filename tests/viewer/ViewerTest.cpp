@@ -2,7 +2,10 @@
 // the loopback address.
 
 #include "viewer/Form1.h"
+#include "viewer/PictureWindow.h"
 #include "viewer/Settings.h"
+
+#include "Pelorin/PictureView.h"
 
 #include "support/JpegBody.h"
 #include "support/ListTooltip.h"
@@ -26,9 +29,11 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QTest>
 #include <QTimer>
 #include <QToolTip>
 
@@ -528,4 +533,77 @@ TEST_F(ViewerTest, KeptCurrentItAsksAgainForTheShownRegionAndSaysWhenItWasTaken)
     EXPECT_EQ(tip, "Asia, " + time.toStdString());
     EXPECT_EQ(form->PictureTipText(), tip);
     EXPECT_TRUE(form->pel->ShowHint());
+}
+
+// Ctrl+Return and a double-click on the picture open one picture window, which says when there
+// is no picture yet and shows the picture once it comes; Escape closes it, and so does closing the
+// main window.
+TEST_F(ViewerTest, CtrlReturnAndADoubleClickOpenOnePictureWindowThatClosesWithTheMainWindow) {
+    TRawHttpServer server(TRawHttpServer::Reply(ImageHead(), ImageBody()));
+    Open(server);
+    QAccessibleInterface* image = QAccessible::queryAccessibleInterface(form->pel);
+    const QString description = image->text(QAccessible::Description);
+    EXPECT_TRUE(description.startsWith("No picture. ") && description.contains("Double-click") &&
+                description.contains("Ctrl+Return"))
+        << description.toStdString();
+
+    QTest::keyClick(form, Qt::Key_Return, Qt::ControlModifier);
+    TPictureWindow* window = form->PictureWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->StatusText(), "No picture yet");
+    EXPECT_TRUE(server.Requests().empty()) << "opening the window downloads nothing";
+    QTest::mouseDClick(form->pel, Qt::LeftButton);
+    EXPECT_EQ(form->PictureWindow(), window) << "the open window is raised, not another opened";
+    PressShow();
+    EXPECT_TRUE(ProcessEventsUntil([window] {
+        return window->View()->isVisible() && window->StatusText().startsWith("Europe");
+    })) << window->StatusText().toStdString();
+
+    ASSERT_TRUE(ProcessEventsUntil([window] { return window->isActiveWindow(); }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(ProcessEventsUntil([this] { return !form->PictureWindow(); }));
+
+    form->OpenPictureWindow();
+    ASSERT_TRUE(form->PictureWindow());
+    form->close();
+    EXPECT_TRUE(ProcessEventsUntil([this] { return !form->PictureWindow(); }));
+}
+
+// While a download runs the window keeps its picture and name and says how far it is; when the
+// download fails, it says why.
+TEST_F(ViewerTest, PictureWindowKeepsItsPictureDuringADownloadAndSaysWhyOneFailed) {
+    std::atomic<int> answered{0};
+    std::atomic<bool> release{false};
+    TRawHttpServer server([&](TRawExchange& exchange) {
+        if (answered++ == 0) {
+            exchange.Send(ImageHead() + ImageBody());
+            return;
+        }
+        exchange.Send(ImageHead() + ImageBody().substr(0, kTotal / 2));
+        while (!release && exchange.Pause(std::chrono::milliseconds(5))) {
+        }
+        exchange.Close();
+    });
+    Open(server);
+    PressShow();
+    ASSERT_TRUE(WaitUntilIdle());
+    form->OpenPictureWindow();
+    TPictureWindow* window = form->PictureWindow();
+    ASSERT_TRUE(window);
+    const QString picture = QString("Europe \u00b7 120 x 80 pixels \u00b7 ");
+    EXPECT_TRUE(window->StatusText().startsWith(picture)) << window->StatusText().toStdString();
+
+    PressShow();
+    EXPECT_TRUE(ProcessEventsUntil([window] {
+        return window->StatusText().contains(QRegularExpression("Downloading [1-9][0-9]? %$"));
+    })) << window->StatusText().toStdString();
+    EXPECT_TRUE(window->StatusText().startsWith(picture)) << window->StatusText().toStdString();
+    release = true;
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !form->pel->downloading(); }));
+    ASSERT_FALSE(form->pel->errorString().isEmpty());
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return window->StatusText().startsWith(picture) &&
+               window->StatusText().endsWith(form->pel->errorString());
+    })) << window->StatusText().toStdString();
 }

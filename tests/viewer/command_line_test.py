@@ -45,6 +45,7 @@ class CommandLineTest(unittest.TestCase):
                 for listed in ("--help", "--sources", "--refresh", "--history", "--history-size",
                                "PELORIN_IMAGE_HOST", "PELORIN_SOURCES", "PELORIN_REFRESH_MINUTES",
                                "PELORIN_HISTORY", "PELORIN_HISTORY_SIZE",
+                               "Double-click the picture", "Ctrl+Return",
                                str(self.folder / "config/pelorin-viewer/sources.json")):
                     self.assertIn(listed, result.stdout)
                 self.assertEqual(result.stderr, "")

@@ -1,0 +1,364 @@
+#include "Pelorin/PictureView.h"
+
+#include "Pelorin/Pelorin.h"
+#include "Pelorin/PictureTiles.h"
+#include "Pelorin/PictureViewAccessible.h"
+#include "Pelorin/TileCache.h"
+#include "Pelorin/TileLoader.h"
+#include "Pelorin/TilePainter.h"
+#include "Pelorin/ViewGeometry.h"
+#include "Pelorin/WebPicturePrivate.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// One step of zoomIn and zoomOut; a notch of the wheel is half a step.
+const double kZoomStep = std::sqrt(2.0);
+// Angle units of one notch of a mouse wheel.
+constexpr double kWheelNotch = 120;
+// An arrow key pans by this part of the view's size.
+constexpr double kKeyPan = 0.1;
+// The memory for converted tiles beyond those of the frame drawn: a few views' worth.
+constexpr std::size_t kTileBudget = std::size_t{64} << 20;
+// The most a tile takes.
+constexpr std::size_t kTileBytes = std::size_t{4} * kTileSize * kTileSize;
+
+// Fills the view but for the picture's extent.
+void FillAround(QPainter& painter, const QRectF& view, const QRectF& extent, QColor colour) {
+    if (extent.isEmpty())
+        return painter.fillRect(view, colour);
+    painter.fillRect(QRectF(view.left(), view.top(), view.width(), extent.top() - view.top()),
+                     colour);
+    painter.fillRect(
+        QRectF(view.left(), extent.bottom(), view.width(), view.bottom() - extent.bottom()),
+        colour);
+    painter.fillRect(
+        QRectF(view.left(), extent.top(), extent.left() - view.left(), extent.height()), colour);
+    painter.fillRect(
+        QRectF(extent.right(), extent.top(), view.right() - extent.right(), extent.height()),
+        colour);
+}
+
+} // namespace
+
+class TPictureViewPrivate {
+public:
+    explicit TPictureViewPrivate(TPictureView* view)
+        : q_ptr(view), FTiles(kTileBudget), FLoader([this](const TTileKey& key, QImage tile) {
+              FTiles.Insert(key, std::move(tile));
+              q_ptr->update();
+          }) {}
+
+    // The geometry's view size for the widget's size.
+    QSizeF DeviceSize() const;
+    // A widget point in device pixels.
+    QPointF DevicePoint(QPointF widgetPoint) const;
+    // Takes the control's picture: the place is kept when keepPlace and the location and size
+    // are the same as the picture's shown.
+    void TakePicture(bool keepPlace);
+    // Applies a change of the geometry: one repaint and the signals of what changed.
+    template <class Change> void Apply(Change change);
+
+    TPictureView* q_ptr;
+    Q_DECLARE_PUBLIC(TPictureView)
+
+    QPointer<TPelorin> FControl;
+    // The control the view loads into itself, made on first use.
+    std::unique_ptr<TPelorin> FOwnControl;
+    QMetaObject::Connection FFollowing;
+    std::shared_ptr<const imaging::TDecodedPicture> FPicture;
+    QString FLocation;
+    TViewGeometry FGeometry;
+    // The tile of the whole picture, the last resort of drawing, is of this reduction.
+    int FOverview = 1;
+    TTileCache FTiles;
+    TTilePainter FPainter;
+    TTileLoader FLoader;
+    // Where the left button went down last, while it is held (device pixels).
+    std::optional<QPointF> FDrag;
+};
+
+QSizeF TPictureViewPrivate::DeviceSize() const {
+    Q_Q(const TPictureView);
+    return QSizeF(q->size()) * q->devicePixelRatioF();
+}
+
+QPointF TPictureViewPrivate::DevicePoint(QPointF widgetPoint) const {
+    Q_Q(const TPictureView);
+    return widgetPoint * q->devicePixelRatioF();
+}
+
+template <class Change> void TPictureViewPrivate::Apply(Change change) {
+    Q_Q(TPictureView);
+    const TViewGeometry before = FGeometry;
+    change(FGeometry);
+    if (FGeometry == before)
+        return;
+    q->update();
+    if (FGeometry.Zoom() != before.Zoom())
+        emit q->zoomChanged(FGeometry.Zoom());
+    if (FGeometry.Fitted() != before.Fitted())
+        emit q->fittedChanged(FGeometry.Fitted());
+    if (FGeometry.Picture() != before.Picture()) {
+        q->updateGeometry();
+        emit q->pictureSizeChanged(FGeometry.Picture());
+    }
+}
+
+void TPictureViewPrivate::TakePicture(bool keepPlace) {
+    Q_Q(TPictureView);
+    auto picture = FControl ? FControl->WebPicture()->DecodedPicture() : nullptr;
+    // The picture's own location: the viewer gives its picture a location without the control.
+    const QString location =
+        FControl ? QString::fromStdString(TWebPicturePrivate::Location(*FControl->WebPicture()))
+                 : QString();
+    const bool samePlace = keepPlace && location == FLocation;
+    const QSize size = picture ? picture->Size() : QSize(0, 0);
+    if (picture != FPicture) {
+        // A refresh shows the picture before it until the new one's tiles have come.
+        if (samePlace && picture && FPicture && size == FPicture->Size()) {
+            FTiles.MakeStale();
+            FPainter.MakeStale();
+        } else {
+            FTiles.Clear();
+            FPainter.Reset();
+        }
+        FLoader.SetPicture(picture);
+    }
+    FPicture = std::move(picture);
+    FLocation = location;
+    FOverview = OverviewFactor(size);
+    Apply([&](TViewGeometry& geometry) { geometry.SetPicture(size, samePlace); });
+    q->update();
+    emit q->pictureChanged();
+}
+
+TPictureView::TPictureView(QWidget* parent)
+    : QWidget(parent), FPrivate(std::make_unique<TPictureViewPrivate>(this)) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    TPictureViewAccessible::Attach(*this);
+}
+
+TPictureView::~TPictureView() {
+    Q_D(TPictureView);
+    // The view's own control goes with the view's state: it must find nothing to tell.
+    disconnect(d->FFollowing);
+}
+
+void TPictureView::setControl(TPelorin* control) {
+    Q_D(TPictureView);
+    disconnect(d->FFollowing);
+    d->FControl = control;
+    if (control)
+        d->FFollowing =
+            connect(control, &TPelorin::pictureChanged, this, [d] { d->TakePicture(true); });
+    d->TakePicture(false);
+}
+
+TPelorin* TPictureView::control() const {
+    Q_D(const TPictureView);
+    return d->FControl;
+}
+
+void TPictureView::load(const QString& location) {
+    Q_D(TPictureView);
+    if (!d->FOwnControl)
+        d->FOwnControl = std::make_unique<TPelorin>(static_cast<classlib::TComponent*>(nullptr));
+    if (d->FControl != d->FOwnControl.get())
+        setControl(d->FOwnControl.get());
+    d->FOwnControl->load(location);
+}
+
+double TPictureView::zoom() const {
+    Q_D(const TPictureView);
+    return d->FGeometry.Zoom();
+}
+
+void TPictureView::setZoom(double zoom) {
+    Q_D(TPictureView);
+    const QSizeF view = d->FGeometry.View();
+    zoomAbout(zoom, QPointF(view.width() / 2, view.height() / 2) / devicePixelRatioF());
+}
+
+void TPictureView::zoomAbout(double zoom, QPointF viewPoint) {
+    Q_D(TPictureView);
+    d->Apply([&](TViewGeometry& geometry) { geometry.ZoomAbout(zoom, d->DevicePoint(viewPoint)); });
+}
+
+bool TPictureView::fitted() const {
+    Q_D(const TPictureView);
+    return d->FGeometry.Fitted();
+}
+
+QSize TPictureView::pictureSize() const {
+    Q_D(const TPictureView);
+    return d->FGeometry.Picture();
+}
+
+QPointF TPictureView::imageCentre() const {
+    Q_D(const TPictureView);
+    return d->FGeometry.Centre();
+}
+
+void TPictureView::setImageCentre(QPointF imagePoint) {
+    Q_D(TPictureView);
+    d->Apply([&](TViewGeometry& geometry) { geometry.SetCentre(imagePoint); });
+}
+
+QSize TPictureView::sizeHint() const {
+    Q_D(const TPictureView);
+    const QSize picture = d->FGeometry.Picture();
+    if (picture.isEmpty())
+        return QWidget::sizeHint();
+    return (QSizeF(picture) / devicePixelRatioF()).toSize();
+}
+
+void TPictureView::zoomIn() {
+    setZoom(zoom() * kZoomStep);
+}
+
+void TPictureView::zoomOut() {
+    setZoom(zoom() / kZoomStep);
+}
+
+void TPictureView::fit() {
+    Q_D(TPictureView);
+    d->Apply([](TViewGeometry& geometry) { geometry.Fit(); });
+}
+
+void TPictureView::actualSize() {
+    setZoom(1);
+}
+
+void TPictureView::paintEvent(QPaintEvent*) {
+    Q_D(TPictureView);
+    // A move to a screen of another pixel ratio changes the size in device pixels.
+    if (d->FGeometry.View() != d->DeviceSize())
+        d->Apply([&](TViewGeometry& geometry) { geometry.Resize(d->DeviceSize()); });
+    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    // Drawn in device pixels: the geometry's own.
+    painter.scale(1 / ratio, 1 / ratio);
+    const TViewGeometry& geometry = d->FGeometry;
+    const QRectF view(QPointF(), geometry.View());
+    const QRectF extent = d->FPicture ? geometry.Extent() & view : QRectF();
+    const QColor background = palette().color(backgroundRole());
+    FillAround(painter, view, extent, background);
+    if (extent.isEmpty())
+        return;
+    // Tiles reach past the picture's edges; a view the picture covers needs no clip.
+    if (extent != view)
+        painter.setClipRect(extent);
+    d->FTiles.NextFrame();
+    std::vector<TTileKey> wanted;
+    const TTileKey overview{d->FOverview, 0, 0};
+    if (!d->FTiles.Find(overview))
+        wanted.push_back(overview);
+    const TTileLayout layout = LayoutFor(geometry);
+    const std::vector<TTileKey> missing =
+        d->FPainter.Paint(painter, layout, background, d->FOverview, d->FTiles);
+    wanted.insert(wanted.end(), missing.begin(), missing.end());
+    // The ring is only worth converting while the cache has room for it: otherwise its tiles
+    // would push each other out, and be converted again and again.
+    std::size_t room = d->FTiles.Room();
+    for (const TTileKey& key : RingAround(layout, geometry.Picture()))
+        if (!d->FTiles.Contains(key) && room >= kTileBytes) {
+            wanted.push_back(key);
+            room -= kTileBytes;
+        }
+    d->FLoader.Want(std::move(wanted));
+}
+
+void TPictureView::resizeEvent(QResizeEvent*) {
+    Q_D(TPictureView);
+    d->Apply([&](TViewGeometry& geometry) { geometry.Resize(d->DeviceSize()); });
+}
+
+void TPictureView::wheelEvent(QWheelEvent* event) {
+    Q_D(TPictureView);
+    const QPointF notches = QPointF(event->angleDelta()) / kWheelNotch;
+    if (event->modifiers() & Qt::ShiftModifier) {
+        // Some platforms turn a vertical wheel with Shift into a horizontal one.
+        const QSizeF view = d->FGeometry.View();
+        const QPointF delta(notches.x() * view.width() * kKeyPan,
+                            notches.y() * view.height() * kKeyPan);
+        d->Apply([&](TViewGeometry& geometry) { geometry.PanBy(delta); });
+    } else {
+        zoomAbout(zoom() * std::pow(kZoomStep, notches.y() / 2), event->position());
+    }
+    event->accept();
+}
+
+void TPictureView::mousePressEvent(QMouseEvent* event) {
+    Q_D(TPictureView);
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    d->FDrag = d->DevicePoint(event->position());
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void TPictureView::mouseMoveEvent(QMouseEvent* event) {
+    Q_D(TPictureView);
+    if (!d->FDrag)
+        return QWidget::mouseMoveEvent(event);
+    const QPointF point = d->DevicePoint(event->position());
+    const QPointF delta = point - *d->FDrag;
+    d->FDrag = point;
+    d->Apply([&](TViewGeometry& geometry) { geometry.PanBy(delta); });
+}
+
+void TPictureView::mouseReleaseEvent(QMouseEvent* event) {
+    Q_D(TPictureView);
+    if (event->button() != Qt::LeftButton || !d->FDrag)
+        return QWidget::mouseReleaseEvent(event);
+    d->FDrag.reset();
+    unsetCursor();
+}
+
+void TPictureView::keyPressEvent(QKeyEvent* event) {
+    Q_D(TPictureView);
+    const QSizeF view = d->FGeometry.View();
+    const double across = view.width() * kKeyPan;
+    const double down = view.height() * kKeyPan;
+    QPointF delta;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        delta = {across, 0};
+        break;
+    case Qt::Key_Right:
+        delta = {-across, 0};
+        break;
+    case Qt::Key_Up:
+        delta = {0, down};
+        break;
+    case Qt::Key_Down:
+        delta = {0, -down};
+        break;
+    default:
+        return QWidget::keyPressEvent(event);
+    }
+    d->Apply([&](TViewGeometry& geometry) { geometry.PanBy(delta); });
+}
+
+bool TPictureView::event(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture) {
+        const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            zoomAbout(zoom() * (1 + gesture->value()), gesture->position());
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}

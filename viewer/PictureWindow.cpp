@@ -1,0 +1,174 @@
+#include "viewer/PictureWindow.h"
+
+#include "viewer/PictureStatus.h"
+
+#include "Pelorin/Pelorin.h"
+#include "Pelorin/PictureView.h"
+
+#include "classlib/ScreenCentring.h"
+
+#include <QBoxLayout>
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QScreen>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace {
+
+constexpr auto kTitle = "Pelorin picture";
+// The smallest window it opens at, unless the screen is smaller still.
+constexpr QSize kSmallest{640, 480};
+
+// The window's keys beside those the view takes itself (the arrows and the mouse).
+QList<QKeySequence> Keys(std::initializer_list<QKeySequence> keys,
+                         QKeySequence::StandardKey standard = QKeySequence::UnknownKey) {
+    QList<QKeySequence> all(keys);
+    for (const QKeySequence& key : QKeySequence::keyBindings(standard))
+        if (!all.contains(key))
+            all << key;
+    return all;
+}
+
+} // namespace
+
+TPictureWindow::TPictureWindow(TPelorin& control, std::function<QString()> entryName)
+    : FControl(&control), FEntryName(std::move(entryName)), FView(new TPictureView),
+      FPages(new QStackedWidget), FStaleIcon(new QLabel), FStatus(new QLabel),
+      FClock(new QTimer(this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* empty = new QLabel("No picture yet: choose an entry in the main window and press Show.");
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setWordWrap(true);
+    FPages->addWidget(empty);
+    FPages->addWidget(FView);
+    setFocusProxy(FView);
+
+    const int iconSize = fontMetrics().height();
+    FStaleIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize));
+    FStaleIcon->setAccessibleName("Warning");
+    FStaleIcon->hide();
+    // Names in the user's list are shown as written, never as markup.
+    FStatus->setTextFormat(Qt::PlainText);
+    // A long line is cut at the window's edge rather than widening the window.
+    FStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    auto* statusLine = new QHBoxLayout;
+    statusLine->setContentsMargins(6, 3, 6, 3);
+    statusLine->addWidget(FStaleIcon);
+    statusLine->addWidget(FStatus, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FPages, 1);
+    layout->addLayout(statusLine);
+
+    AddKeys(Keys({Qt::Key_Plus, Qt::Key_Equal}, QKeySequence::ZoomIn), [this] { FView->zoomIn(); });
+    AddKeys(Keys({Qt::Key_Minus}, QKeySequence::ZoomOut), [this] { FView->zoomOut(); });
+    AddKeys({Qt::Key_0}, [this] { FView->fit(); });
+    AddKeys({Qt::Key_1}, [this] { FView->actualSize(); });
+    AddKeys(Keys({Qt::Key_F11}, QKeySequence::FullScreen), [this] { ToggleFullScreen(); });
+    AddKeys({Qt::Key_Escape}, [this] { LeaveFullScreenOrClose(); });
+
+    FClock->setInterval(std::chrono::seconds(1));
+    connect(FClock, &QTimer::timeout, this, &TPictureWindow::Update);
+    connect(FView, &TPictureView::zoomChanged, this, &TPictureWindow::Update);
+    connect(FView, &TPictureView::pictureSizeChanged, this, &TPictureWindow::Update);
+    connect(FView, &TPictureView::pictureChanged, this, &TPictureWindow::Update);
+    connect(&control, &TPelorin::downloadingChanged, this, [this](bool downloading) {
+        if (downloading)
+            FReceived = FTotal = 0;
+        Update();
+    });
+    connect(&control, &TPelorin::downloadProgress, this, [this](qint64 received, qint64 total) {
+        FReceived = received;
+        FTotal = total;
+        Update();
+    });
+    connect(&control, &TPelorin::lastModifiedChanged, this, &TPictureWindow::Update);
+    connect(&control, &TPelorin::downloadFailed, this, &TPictureWindow::Update);
+    FView->setControl(&control);
+    Update();
+}
+
+void TPictureWindow::Open(QScreen& screen) {
+    setScreen(&screen);
+    const QSize largest = screen.availableGeometry().size() * 0.8;
+    const QSize wanted = FView->pictureSize().isEmpty()
+                             ? kSmallest
+                             : FView->sizeHint() + QSize(0, FStatus->sizeHint().height() + 6);
+    resize(wanted.expandedTo(kSmallest).boundedTo(largest));
+    classlib::CentreOnScreen(*this);
+    show();
+}
+
+QString TPictureWindow::StatusText() const {
+    return FStatus->text();
+}
+
+bool TPictureWindow::StaleShown() const {
+    return !FStaleIcon->isHidden();
+}
+
+void TPictureWindow::showEvent(QShowEvent* event) {
+    FClock->start();
+    Update();
+    QWidget::showEvent(event);
+}
+
+void TPictureWindow::hideEvent(QHideEvent* event) {
+    FClock->stop();
+    QWidget::hideEvent(event);
+}
+
+void TPictureWindow::AddKeys(const QList<QKeySequence>& keys, const std::function<void()>& action) {
+    auto* shortcut = new QShortcut(this);
+    shortcut->setKeys(keys);
+    connect(shortcut, &QShortcut::activated, this, action);
+}
+
+void TPictureWindow::ToggleFullScreen() {
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
+}
+
+void TPictureWindow::LeaveFullScreenOrClose() {
+    if (isFullScreen())
+        ToggleFullScreen();
+    else
+        close();
+}
+
+void TPictureWindow::Update() {
+    TPictureStatus status;
+    status.Name = FEntryName();
+    status.Pixels = FView->pictureSize();
+    status.Zoom = FView->zoom();
+    if (FControl) {
+        status.Taken = FControl->lastModified();
+        status.RefreshInterval = std::chrono::milliseconds(FControl->refreshInterval());
+        status.Downloading = FControl->downloading();
+        status.Failure = FControl->errorString();
+    }
+    status.Received = FReceived;
+    status.Total = FTotal;
+    const TStatusLine line = StatusLine(status, QDateTime::currentDateTime(), QLocale());
+    FStatus->setText(line.Text);
+    FStaleIcon->setVisible(line.Stale);
+
+    setWindowTitle(status.Name.isEmpty() ? kTitle : status.Name + " \u2014 " + kTitle);
+    const int page = status.Pixels.isEmpty() ? 0 : 1;
+    if (page != FPages->currentIndex()) {
+        FPages->setCurrentIndex(page);
+        // The arrow keys pan as soon as there is a picture.
+        if (page == 1)
+            FView->setFocus();
+    }
+}
