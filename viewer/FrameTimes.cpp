@@ -1,6 +1,5 @@
 #include "viewer/FrameTimes.h"
 
-
 namespace {
 
 constexpr int kMinutesADay = 24 * 60;
