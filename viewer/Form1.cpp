@@ -1,5 +1,6 @@
 #include "viewer/Form1.h"
 
+#include "viewer/FrameTimes.h"
 #include "viewer/PictureTip.h"
 
 #include "classlib/Streams.h"
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QShortcut>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,6 +132,24 @@ QString TForm1::ShownEntryName() const {
     return QString::fromStdString(FSettings.Sources.at(static_cast<std::size_t>(entry)).Name);
 }
 
+TLoopEntry TForm1::ShownLoopEntry() const {
+    const int index = FSettings.IndexOf(pel->WebPicture()->Origin().Url);
+    if (index < 0)
+        return {};
+    TLoopEntry entry{FSettings.Location(index), {}};
+    const TSource& source = FSettings.Sources.at(static_cast<std::size_t>(index));
+    if (source.Frames) {
+        TFrames frames = *source.Frames;
+        // The loop holds no more frames than the history keeps.
+        frames.Count = std::min(frames.Count, FSettings.History);
+        const QString pattern = QString::fromStdString(frames.Location);
+        for (const QDateTime& time : FrameTimes(frames, QDateTime::currentDateTimeUtc()))
+            entry.Frames.push_back(
+                {time, FSettings.Resolve(FrameLocation(pattern, time).toStdString())});
+    }
+    return entry;
+}
+
 std::string TForm1::PictureTipText() const {
     const QString name = ShownEntryName();
     if (name.isEmpty())
@@ -143,6 +163,8 @@ void TForm1::OpenPictureWindow() {
     if (!FPictureWindow) {
         FPictureWindow = new TPictureWindow(*pel, [this] { return ShownEntryName(); });
         FPictureWindow->Open(*screen());
+        if (FHistory)
+            FPictureWindow->KeepLoop(*FHistory, [this] { return ShownLoopEntry(); });
     }
     FPictureWindow->raise();
     FPictureWindow->activateWindow();

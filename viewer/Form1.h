@@ -65,6 +65,8 @@ public:
     std::string PictureTipText() const;
     // The name of the entry whose picture pel holds; empty when it is no entry's.
     QString ShownEntryName() const;
+    // That entry for the picture window's loop: its location and the frames wanted now.
+    TLoopEntry ShownLoopEntry() const;
 
     // Opens the picture window on pel's picture, or raises it when it is open: what a double-click
     // on pel and Ctrl+Return do. UI thread.

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -34,9 +35,12 @@ const QRegularExpression
     kTemporaryName("^[0-9]{13}-[0-9a-f]{8}\\.(picture|meta)\\.[A-Za-z0-9]{6}$");
 constexpr qint64 kStrayAge = 60 * 60;
 constexpr qint64 kUnseenAge = 7 * 24 * 60 * 60;
-// A change waits this long for another process's; a lock this old is taken as left by a crash.
+// A change waits this long for another process's, trying again at each step; a lock this old is
+// taken as left by a crash, and an empty one at kEmptyLockAge seconds.
 constexpr auto kLockWait = 30s;
+constexpr auto kLockTry = 500ms;
 constexpr auto kStaleLock = 120s;
+constexpr qint64 kEmptyLockAge = 5;
 
 QString EntryFolderName(const std::string& entry) {
     const QByteArray hash =
@@ -75,15 +79,29 @@ void RemoveVersion(const QString& folder, const QString& id) {
 // Holds the store's lock for one change.
 class TChange {
 public:
-    explicit TChange(const QString& folder) : FLock(folder + "/lock") {
+    explicit TChange(const QString& folder) : FPath(folder + "/lock"), FLock(FPath) {
         FLock.setStaleLockTime(std::chrono::duration_cast<std::chrono::milliseconds>(kStaleLock));
-        FLocked = FLock.tryLock(kLockWait);
+        QElapsedTimer waited;
+        waited.start();
+        while (!(FLocked = FLock.tryLock(kLockTry)) &&
+               std::chrono::milliseconds(waited.elapsed()) < kLockWait)
+            RemoveEmptyLock();
         if (!FLocked)
             qCInfo(lcHistory).noquote() << "Cannot take the lock of" << folder;
     }
     bool Locked() const { return FLocked; }
 
 private:
+    // A process stopped between making the lock file and writing who holds it leaves it empty,
+    // which QLockFile takes for stale only once it is kStaleLock old. A live one writes at once.
+    void RemoveEmptyLock() const {
+        const QFileInfo lock(FPath);
+        if (lock.isFile() && !lock.isSymLink() && lock.size() == 0 &&
+            lock.lastModified().secsTo(QDateTime::currentDateTime()) > kEmptyLockAge)
+            QFile::remove(FPath);
+    }
+
+    const QString FPath;
     QLockFile FLock;
     bool FLocked = false;
 };

@@ -30,6 +30,8 @@ struct TViewerSettings {
     // What Show downloads for the entry at `index`: its URL, or "http://" + ImageHost + its
     // path; the empty text for any other index, -1 (nothing selected) included.
     std::string Location(int index) const;
+    // A location of the list as it is requested: a URL as it is, a path from the image host.
+    std::string Resolve(const std::string& location) const;
     // The index of the entry whose Location is `location`; -1 for none.
     int IndexOf(const std::string& location) const;
 };
