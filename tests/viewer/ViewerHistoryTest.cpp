@@ -4,62 +4,25 @@
 
 #include "viewer/Form1.h"
 
+#include "support/ChangingService.h"
 #include "support/EventLoop.h"
-#include "support/JpegBody.h"
-#include "support/RawHttpServer.h"
 
 #include "classlib/Application.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <atomic>
-#include <memory>
-#include <mutex>
 #include <string>
 
 using classlib::Application;
-using testsupport::Head;
 using testsupport::ProcessEventsUntil;
-using testsupport::TRawExchange;
-using testsupport::TRawHttpServer;
+using testsupport::TChangingService;
 
 namespace {
-
-// A service of one picture that answers conditional requests as a real one does.
-class TChangingService {
-public:
-    TChangingService() : FServer([this](TRawExchange& e) { Answer(e); }) { Publish(1); }
-
-    std::string Url() const { return FServer.Url("/disk/latest.jpg"); }
-    std::vector<std::string> Requests() const { return FServer.Requests(); }
-    // The picture of that number: its width in pixels and its ETag.
-    void Publish(int number) {
-        std::lock_guard lock(FMutex);
-        FETag = "\"v" + std::to_string(number) + "\"";
-        FBody = testsupport::JpegBody(4000, {8 * number, 8}, Qt::blue);
-    }
-
-private:
-    void Answer(TRawExchange& exchange) {
-        std::lock_guard lock(FMutex);
-        if (exchange.Request().find("\r\nIf-None-Match: " + FETag + "\r\n") != std::string::npos)
-            return exchange.Send(Head("HTTP/1.1 304 Not Modified", {"ETag: " + FETag}));
-        exchange.Send(Head("HTTP/1.1 200 OK", {"Content-Type: image/jpeg", "ETag: " + FETag,
-                                               "Content-Length: " + std::to_string(FBody.size())}) +
-                      FBody);
-    }
-
-    std::mutex FMutex;
-    std::string FETag;
-    std::string FBody;
-    TRawHttpServer FServer;
-};
 
 class ViewerHistoryTest : public ::testing::Test {
 protected:
