@@ -25,7 +25,7 @@ public:
     TPictureFrame() = default;
 
     /// Decodes bytes of an image, within DefaultPictureSettings()'s decode limits, holding only
-    /// what it takes to draw the whole image at `drawn` device pixels each way (or larger): a JPEG
+    /// what it takes to draw the whole image fitted within `drawn` device pixels: a JPEG
     /// reduced by 1/2, 1/4 or 1/8 as it decodes, another image decoded whole, then reduced. An
     /// empty `drawn` holds the whole image. A null frame when the bytes cannot be decoded. Takes
     /// as long as a decode: call it off the UI thread. Thread-safe.

@@ -10,6 +10,8 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace imaging {
@@ -23,11 +25,16 @@ struct HandleCloser {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
 
-// The largest power of two up to `most` by which the image is still as large as `within` each way.
+// The largest power of two up to `most` by which the image is still as large as it is drawn
+// fitted within `within`.
 int ReductionWithin(QSize image, QSize within, int most) {
+    const double scale = std::min(
+        {double(within.width()) / image.width(), double(within.height()) / image.height(), 1.0});
+    const QSize drawn(static_cast<int>(std::ceil(image.width() * scale)),
+                      static_cast<int>(std::ceil(image.height() * scale)));
     int factor = 1;
-    while (factor < most && ReducedSize(image, 2 * factor).width() >= within.width() &&
-           ReducedSize(image, 2 * factor).height() >= within.height())
+    while (factor < most && ReducedSize(image, 2 * factor).width() >= drawn.width() &&
+           ReducedSize(image, 2 * factor).height() >= drawn.height())
         factor *= 2;
     return factor;
 }

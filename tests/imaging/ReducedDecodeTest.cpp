@@ -82,7 +82,7 @@ TEST(ReducedDecodeTest, WithoutASizeOrAboveTheImageTheWholeIsHeld) {
     const auto bytes = ReadData("edges-420.jpg");
     const auto whole = DecodePicture(bytes, {});
     const QRect all(QPoint(), whole->Size());
-    for (const QSize within : {QSize(), QSize(45, 29), QSize(100, 10)})
+    for (const QSize within : {QSize(), QSize(45, 29), QSize(100, 30)})
         EXPECT_EQ(DecodePictureWithin(bytes, {}, within)->ReducedPart(1, all),
                   whole->ReducedPart(1, all))
             << within.width();
