@@ -205,6 +205,9 @@ Picture window:
   own, fitted. There + and - zoom, 0 fits, 1 shows one image pixel per screen
   pixel, the arrow keys and dragging pan, the wheel zooms about the pointer,
   F11 switches to full screen and Escape leaves it or closes the window.
+  With --history and two or more pictures kept of the entry, a time bar loops
+  them: Space plays and pauses, , and . step back and on, Home and End go to
+  the oldest and the newest, [ and ] play slower and faster.
 
 Environment:
   PELORIN_IMAGE_HOST       The image service's host or host:port.
