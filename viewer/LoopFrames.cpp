@@ -38,3 +38,24 @@ void TLoopFrames::Load(const std::string& entry, QSize drawn) {
         });
     });
 }
+
+void TLoopFrames::LoadWhole(const std::string& entry, int index,
+                            std::function<void(const TPictureFrame&)> done) {
+    if (index < 0 || index >= static_cast<int>(FFrames.size()))
+        return;
+    const unsigned load = FLatest;
+    const QString id = FFrames[static_cast<std::size_t>(index)].Id;
+    FWorker.Run([this, load, entry, id, done = std::move(done)] {
+        for (const THistoryStore::TVersion& version : FStore.Versions(entry)) {
+            if (version.Id != id || FLatest != load)
+                continue;
+            const auto bytes = FStore.Bytes(entry, version);
+            TPictureFrame whole = bytes ? TPictureFrame::Decode(*bytes) : TPictureFrame();
+            if (!whole.IsNull())
+                FCalls.Post([this, load, done, whole] {
+                    if (load == FLatest)
+                        done(whole);
+                });
+        }
+    });
+}

@@ -15,6 +15,7 @@
 #include <QSize>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     void Load(const std::string& entry, QSize drawn);
     // The frames of the last load that has ended, oldest first.
     const std::vector<TFrame>& Frames() const { return FFrames; }
+    // Decodes that frame whole, for a view zoomed in beyond what is held of it, on the loop's
+    // thread; then done(whole) on this thread, unless another load has begun meanwhile. UI thread.
+    void LoadWhole(const std::string& entry, int index,
+                   std::function<void(const TPictureFrame&)> done);
 
 Q_SIGNALS:
     void loaded();

@@ -132,6 +132,7 @@ void TPictureWindow::KeepLoop(TViewerHistory& history, std::function<TLoopEntry(
             LoadFrames();
     });
     connect(FView, &TPictureView::pictureChanged, this, &TPictureWindow::FollowEntry);
+    connect(FView, &TPictureView::zoomChanged, this, &TPictureWindow::ShowWholeFrame);
     FollowEntry();
 }
 
@@ -175,6 +176,7 @@ void TPictureWindow::ShowFrame(int index) {
     if (index < 0 || index >= static_cast<int>(frames.size()))
         return;
     FFrame = index;
+    FWhole = -1;
     // A frame of another size is shown at the same place relative to the picture.
     const QSize before = FView->pictureSize();
     const bool fitted = FView->fitted();
@@ -187,7 +189,20 @@ void TPictureWindow::ShowFrame(int index) {
         FView->setZoom(zoom / scale);
         FView->setImageCentre(centre * scale);
     }
+    ShowWholeFrame();
     Update();
+}
+
+void TPictureWindow::ShowWholeFrame() {
+    // Frames are held at the size they are drawn fitted: one looked at closer, while the loop
+    // stands still, is decoded whole.
+    if (FFrame < 0 || FWhole == FFrame || FView->fitted() || FLoopBar->Clock().Playing())
+        return;
+    FWhole = FFrame;
+    FFrames->LoadWhole(FEntry, FFrame, [this, frame = FFrame](const TPictureFrame& whole) {
+        if (FFrame == frame && FWhole == frame && !FLoopBar->Clock().Playing())
+            FView->setFrame(whole);
+    });
 }
 
 void TPictureWindow::Open(QScreen& screen) {

@@ -74,6 +74,7 @@ private:
     void LoadFrames();
     void FramesLoaded();
     void ShowFrame(int index);
+    void ShowWholeFrame();
 
     QPointer<TPelorin> FControl;
     std::function<QString()> FEntryName;
@@ -96,4 +97,6 @@ private:
     std::unique_ptr<TFrameFetcher> FFetcher;
     // The frame shown in place of the control's picture; -1 for none.
     int FFrame = -1;
+    // The frame whose whole picture is shown or asked for, zoomed in while the loop is paused.
+    int FWhole = -1;
 };
