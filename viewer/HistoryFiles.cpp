@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -78,4 +80,12 @@ std::optional<std::vector<std::uint8_t>> ReadHistoryFile(const QString& path, qi
     }
     bytes.resize(static_cast<std::size_t>(read));
     return bytes;
+}
+
+QDateTime HistoryFileModified(const QString& path) {
+    struct stat status {};
+    if (lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(
+        qint64{status.st_mtim.tv_sec} * 1000 + status.st_mtim.tv_nsec / 1'000'000, Qt::UTC);
 }

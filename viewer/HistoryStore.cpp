@@ -55,7 +55,7 @@ QString NewId(const QDateTime& received) {
 }
 
 bool OlderThan(const QFileInfo& file, const QDateTime& now, qint64 seconds) {
-    return file.lastModified().secsTo(now) > seconds;
+    return HistoryFileModified(file.filePath()).secsTo(now) > seconds;
 }
 
 // The regular files of a folder; links are left out.
@@ -97,7 +97,7 @@ private:
     void RemoveEmptyLock() const {
         const QFileInfo lock(FPath);
         if (lock.isFile() && !lock.isSymLink() && lock.size() == 0 &&
-            lock.lastModified().secsTo(QDateTime::currentDateTime()) > kEmptyLockAge)
+            HistoryFileModified(FPath).secsTo(QDateTime::currentDateTimeUtc()) > kEmptyLockAge)
             QFile::remove(FPath);
     }
 
@@ -284,7 +284,7 @@ void THistoryStore::Tidy(const std::vector<std::string>& listed, const QDateTime
         std::set<QString> whole;
         for (const TVersion& version : VersionsIn(folder))
             whole.insert(version.Id);
-        QDateTime lastSeen = entry.lastModified();
+        QDateTime lastSeen = HistoryFileModified(folder);
         for (const QFileInfo& file : FilesOf(folder)) {
             const auto version = kVersionName.match(file.fileName());
             const bool stray = kTemporaryName.match(file.fileName()).hasMatch() ||
@@ -292,7 +292,7 @@ void THistoryStore::Tidy(const std::vector<std::string>& listed, const QDateTime
             if (stray && OlderThan(file, now, kStrayAge))
                 Remove(file.filePath());
             else if (file.fileName() == kSeen || version.hasMatch())
-                lastSeen = std::max(lastSeen, file.lastModified());
+                lastSeen = std::max(lastSeen, HistoryFileModified(file.filePath()));
         }
         if (listedNames.contains(entry.fileName())) {
             WriteHistoryFile(folder + "/" + kSeen, {}, true);

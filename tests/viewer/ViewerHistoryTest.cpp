@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 
 #include <string>
@@ -26,6 +28,9 @@ namespace {
 
 class ViewerHistoryTest : public ::testing::Test {
 protected:
+    // The default style paints progress bars with help from Qt's thread pool, whose hand-overs
+    // ThreadSanitizer cannot see; this one paints on the UI thread alone.
+    static void SetUpTestSuite() { QApplication::setStyle(QStyleFactory::create("Windows")); }
     void SetUp() override { qputenv("XDG_CACHE_HOME", FCache.path().toLocal8Bit()); }
     void TearDown() override {
         Application().DestroyComponents();
