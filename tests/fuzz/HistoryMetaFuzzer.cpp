@@ -22,9 +22,8 @@ bool Sendable(const std::string& value) {
 bool Sound(const THistoryMeta& meta) {
     const QUrl url(QString::fromStdString(meta.Origin.Url), QUrl::StrictMode);
     return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") &&
-           Sendable(meta.Origin.Validators.ETag) &&
-           Sendable(meta.Origin.Validators.LastModified) && meta.Size >= 1 &&
-           meta.Size <= THistoryMeta::kMaxBytes && meta.Hash.size() == 32 &&
+           Sendable(meta.Origin.Validators.ETag) && Sendable(meta.Origin.Validators.LastModified) &&
+           meta.Size >= 1 && meta.Size <= THistoryMeta::kMaxBytes && meta.Hash.size() == 32 &&
            meta.Received.isValid() && meta.Time().isValid();
 }
 
