@@ -83,9 +83,10 @@ void TTilePainter::MakeStale() {
 bool TTilePainter::StartMosaic(int factor, const QRect& region, QSize largest) {
     Reset();
     if (FBuffer.width() < region.width() || FBuffer.height() < region.height()) {
-        // The first region's size (a fitted view's needs no more), then room for every region
-        // of the view at once: each step costs its page faults in the frame that takes it.
-        const QSize size = FBuffer.isNull() ? region.size() : largest.expandedTo(region.size());
+        // Room for every region of the view at once: growing step by step would cost the page
+        // faults of each step in the frames of a zoom. A first buffer of the fitted region's size
+        // would spare a fitted view some 6 MB, but the frame that outgrows it takes some 16 ms.
+        const QSize size = largest.expandedTo(region.size());
         FBuffer = QImage(); // the old buffer's memory goes before the new one is taken
         FBuffer = QImage(size, QImage::Format_RGB32);
         if (FBuffer.isNull())
