@@ -15,8 +15,10 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QWheelEvent>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -31,6 +33,8 @@ constexpr double kWheelNotch = 120;
 constexpr double kKeyPan = 0.1;
 // The memory for converted tiles beyond those of the frame drawn: a few views' worth.
 constexpr std::size_t kTileBudget = std::size_t{64} << 20;
+// A zoom or pan is over once the view has been still this long: it is then drawn smoothly.
+constexpr auto kStill = std::chrono::milliseconds(100);
 // The most a tile takes.
 constexpr std::size_t kTileBytes = std::size_t{4} * kTileSize * kTileSize;
 
@@ -58,7 +62,14 @@ public:
         : q_ptr(view), FTiles(kTileBudget), FLoader([this](const TTileKey& key, QImage tile) {
               FTiles.Insert(key, std::move(tile));
               q_ptr->update();
-          }) {}
+          }) {
+        FStill.setSingleShot(true);
+        FStill.setInterval(kStill);
+        QObject::connect(&FStill, &QTimer::timeout, q_ptr, [this] {
+            if (FDrewInterim)
+                q_ptr->update();
+        });
+    }
 
     // The geometry's view size for the widget's size.
     QSizeF DeviceSize() const;
@@ -67,8 +78,11 @@ public:
     // Takes the control's picture: the place is kept when keepPlace and the location and size
     // are the same as the picture's shown.
     void TakePicture(bool keepPlace);
-    // Applies a change of the geometry: one repaint and the signals of what changed.
-    template <class Change> void Apply(Change change);
+    // Applies a change of the geometry: one repaint and the signals of what changed. Returns
+    // whether it changed.
+    template <class Change> bool Apply(Change change);
+    // Applies a zoom or pan: frames are interim until the view has been still for kStill.
+    template <class Change> void Move(Change change);
 
     TPictureView* q_ptr;
     Q_DECLARE_PUBLIC(TPictureView)
@@ -89,6 +103,10 @@ public:
     TTileLoader FLoader;
     // Where the left button went down last, while it is held (device pixels).
     std::optional<QPointF> FDrag;
+    // Runs while the view zooms or pans, and a while after.
+    QTimer FStill;
+    // Whether the last frame was drawn as an interim one.
+    bool FDrewInterim = false;
 };
 
 QSizeF TPictureViewPrivate::DeviceSize() const {
@@ -101,12 +119,12 @@ QPointF TPictureViewPrivate::DevicePoint(QPointF widgetPoint) const {
     return widgetPoint * q->devicePixelRatioF();
 }
 
-template <class Change> void TPictureViewPrivate::Apply(Change change) {
+template <class Change> bool TPictureViewPrivate::Apply(Change change) {
     Q_Q(TPictureView);
     const TViewGeometry before = FGeometry;
     change(FGeometry);
     if (FGeometry == before)
-        return;
+        return false;
     q->update();
     if (FGeometry.Zoom() != before.Zoom())
         emit q->zoomChanged(FGeometry.Zoom());
@@ -116,6 +134,12 @@ template <class Change> void TPictureViewPrivate::Apply(Change change) {
         q->updateGeometry();
         emit q->pictureSizeChanged(FGeometry.Picture());
     }
+    return true;
+}
+
+template <class Change> void TPictureViewPrivate::Move(Change change) {
+    if (Apply(change))
+        FStill.start();
 }
 
 void TPictureViewPrivate::TakePicture(bool keepPlace) {
@@ -206,7 +230,7 @@ void TPictureView::setZoom(double zoom) {
 
 void TPictureView::zoomAbout(double zoom, QPointF viewPoint) {
     Q_D(TPictureView);
-    d->Apply([&](TViewGeometry& geometry) { geometry.ZoomAbout(zoom, d->DevicePoint(viewPoint)); });
+    d->Move([&](TViewGeometry& geometry) { geometry.ZoomAbout(zoom, d->DevicePoint(viewPoint)); });
 }
 
 bool TPictureView::fitted() const {
@@ -226,7 +250,7 @@ QPointF TPictureView::imageCentre() const {
 
 void TPictureView::setImageCentre(QPointF imagePoint) {
     Q_D(TPictureView);
-    d->Apply([&](TViewGeometry& geometry) { geometry.SetCentre(imagePoint); });
+    d->Move([&](TViewGeometry& geometry) { geometry.SetCentre(imagePoint); });
 }
 
 QSize TPictureView::sizeHint() const {
@@ -279,8 +303,9 @@ void TPictureView::paintEvent(QPaintEvent*) {
     if (!d->FTiles.Find(overview))
         wanted.push_back(overview);
     const TTileLayout layout = LayoutFor(geometry);
+    d->FDrewInterim = d->FStill.isActive();
     const std::vector<TTileKey> missing =
-        d->FPainter.Paint(painter, layout, background, d->FOverview, d->FTiles);
+        d->FPainter.Paint(painter, layout, background, d->FOverview, d->FTiles, d->FDrewInterim);
     wanted.insert(wanted.end(), missing.begin(), missing.end());
     // The ring is only worth converting while the cache has room for it: otherwise its tiles
     // would push each other out, and be converted again and again.
@@ -306,7 +331,7 @@ void TPictureView::wheelEvent(QWheelEvent* event) {
         const QSizeF view = d->FGeometry.View();
         const QPointF delta(notches.x() * view.width() * kKeyPan,
                             notches.y() * view.height() * kKeyPan);
-        d->Apply([&](TViewGeometry& geometry) { geometry.PanBy(delta); });
+        d->Move([&](TViewGeometry& geometry) { geometry.PanBy(delta); });
     } else {
         zoomAbout(zoom() * std::pow(kZoomStep, notches.y() / 2), event->position());
     }
@@ -328,7 +353,7 @@ void TPictureView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF point = d->DevicePoint(event->position());
     const QPointF delta = point - *d->FDrag;
     d->FDrag = point;
-    d->Apply([&](TViewGeometry& geometry) { geometry.PanBy(delta); });
+    d->Move([&](TViewGeometry& geometry) { geometry.PanBy(delta); });
 }
 
 void TPictureView::mouseReleaseEvent(QMouseEvent* event) {
@@ -361,7 +386,7 @@ void TPictureView::keyPressEvent(QKeyEvent* event) {
     default:
         return QWidget::keyPressEvent(event);
     }
-    d->Apply([&](TViewGeometry& geometry) { geometry.PanBy(delta); });
+    d->Move([&](TViewGeometry& geometry) { geometry.PanBy(delta); });
 }
 
 bool TPictureView::event(QEvent* event) {

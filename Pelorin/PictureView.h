@@ -29,7 +29,10 @@ class TPictureViewPrivate;
 /// also on a screen scaled 2x, and the pixels shown are those of the picture's decode, bit for
 /// bit. It ranges from the smaller of the fitted zoom and 1/16 up to 32 (or up to the fitted
 /// zoom of a tiny picture). Shrunk, the picture is drawn smoothly (each pixel the mean of those
-/// it covers); enlarged beyond twice its size, each image pixel is a sharp square.
+/// it covers); enlarged beyond twice its size, each image pixel is a sharp square. While it is
+/// zoomed or panned (by the user or the calls below) each pixel drawn is the nearest image
+/// pixel's, which takes half the time; once it has been still for 100 ms it is drawn smoothly
+/// again.
 ///
 /// Drawing converts only the part that is seen, in tiles of the picture or of its reduced
 /// copies, on threads of Qt's global thread pool; the UI thread never waits for them. Until a

@@ -37,7 +37,7 @@ std::string TakeFlag(int& argc, char** argv, std::string_view name) {
 
 } // namespace
 
-TBenchSetup TakeBenchSetup(int& argc, char** argv) {
+TBenchSetup TakeBenchSetup(int& argc, char** argv, const std::string& collection) {
     const std::string folder = TakeFlag(argc, argv, "data");
     std::string root = TakeFlag(argc, argv, "url");
     if (folder.empty() || root.empty())
@@ -45,7 +45,7 @@ TBenchSetup TakeBenchSetup(int& argc, char** argv) {
     if (!root.ends_with('/'))
         root += '/';
 
-    const fs::path images = fs::path(folder) / "graphics" / "satellite";
+    const fs::path images = fs::path(folder) / "graphics" / collection;
     std::error_code error;
     std::vector<std::pair<std::uintmax_t, TBenchImage>> found;
     for (const auto& entry : fs::directory_iterator(images, error)) {
@@ -54,7 +54,7 @@ TBenchSetup TakeBenchSetup(int& argc, char** argv) {
         const std::string name = entry.path().stem().string();
         found.push_back(
             {entry.file_size(),
-             {name, entry.path().string(), root + "graphics/satellite/" + name + ".jpg"}});
+             {name, entry.path().string(), root + "graphics/" + collection + "/" + name + ".jpg"}});
     }
     if (found.empty())
         Fail("no JPEG in " + images.string() + "; scripts/bench makes them");

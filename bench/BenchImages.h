@@ -18,10 +18,10 @@ struct TBenchSetup {
     std::vector<TBenchImage> Images; // smallest file first
 };
 
-// Takes --data=FOLDER (holding graphics/satellite/*.jpg) and --url=ROOT (the server's root URL
+// Takes --data=FOLDER (holding graphics/COLLECTION/*.jpg) and --url=ROOT (the server's root URL
 // for that folder) out of argv, leaving the rest for the benchmark library. Exits with a message
-// when either is missing or the folder holds no JPEG.
-TBenchSetup TakeBenchSetup(int& argc, char** argv);
+// when either is missing or the collection holds no JPEG.
+TBenchSetup TakeBenchSetup(int& argc, char** argv, const std::string& collection = "satellite");
 
 // The image of that name; exits with a message when there is none.
 const TBenchImage& FindImage(const TBenchSetup& setup, const std::string& name);

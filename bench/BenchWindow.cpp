@@ -60,27 +60,33 @@ TBenchWindow::~TBenchWindow() {
     FControl->Waiting = nullptr;
 }
 
-template <class F> void TBenchWindow::RunUntil(F done, const char* what) {
+void RunLoopUntil(QEventLoop& loop, const std::function<bool()>& done, const char* what) {
     QTimer limit;
     limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &FLoop, &QEventLoop::quit);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     limit.start(std::chrono::minutes(1));
+    while (!done() && limit.isActive())
+        loop.exec();
+    if (!done()) {
+        std::fprintf(stderr, "benchmark: error: no %s within a minute\n", what);
+        std::exit(1);
+    }
+}
+
+void TBenchWindow::RunUntil(const std::function<bool()>& done, const char* what) {
     FControl->Waiting = &FLoop;
-    while (!done() && limit.isActive()) {
-        {
+    RunLoopUntil(
+        FLoop,
+        [&] {
             std::lock_guard lock(FLock);
             if (!FError.empty()) {
                 std::fprintf(stderr, "benchmark: error: %s\n", FError.c_str());
                 std::exit(1);
             }
-        }
-        FLoop.exec();
-    }
+            return done();
+        },
+        what);
     FControl->Waiting = nullptr;
-    if (!done()) {
-        std::fprintf(stderr, "benchmark: error: no %s within a minute\n", what);
-        std::exit(1);
-    }
 }
 
 void TBenchWindow::Show() {

@@ -13,8 +13,13 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
+
+// Runs the loop, again each time it quits, until done() holds; exits with a message naming what
+// was awaited after a minute.
+void RunLoopUntil(QEventLoop& loop, const std::function<bool()>& done, const char* what);
 
 // The image control, telling when it has painted a picture.
 class TWatchedPelorin final : public TPelorin {
@@ -63,8 +68,9 @@ public:
     TMilestones Milestones();
 
 private:
-    // Runs the event loop until done() holds; exits with the message after a minute.
-    template <class F> void RunUntil(F done, const char* what);
+    // Runs the event loop until done() holds; exits with a message on a download error or after
+    // a minute.
+    void RunUntil(const std::function<bool()>& done, const char* what);
 
     QWidget FWindow;
     TWatchedPelorin* FControl;
