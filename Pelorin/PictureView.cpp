@@ -1,6 +1,7 @@
 #include "Pelorin/PictureView.h"
 
 #include "Pelorin/Pelorin.h"
+#include "Pelorin/PictureFrame.h"
 #include "Pelorin/PictureTiles.h"
 #include "Pelorin/PictureViewAccessible.h"
 #include "Pelorin/TileCache.h"
@@ -90,6 +91,8 @@ public:
     // The control the view loads into itself, made on first use.
     std::unique_ptr<TPelorin> FOwnControl;
     QMetaObject::Connection FFollowing;
+    // Shown in place of the control's picture while there is one.
+    std::shared_ptr<const imaging::TDecodedPicture> FFrame;
     std::shared_ptr<const imaging::TDecodedPicture> FPicture;
     QString FLocation;
     TViewGeometry FGeometry;
@@ -141,8 +144,9 @@ template <class Change> void TPictureViewPrivate::Move(Change change) {
 
 void TPictureViewPrivate::TakePicture(bool keepPlace) {
     Q_Q(TPictureView);
-    auto picture = FControl ? FControl->WebPicture()->DecodedPicture() : nullptr;
+    auto picture = FFrame ? FFrame : FControl ? FControl->WebPicture()->DecodedPicture() : nullptr;
     // The picture's own location: the viewer gives its picture a location without the control.
+    // A frame is of the place of the control's picture that it stands beside.
     const QString location =
         FControl ? QString::fromStdString(TWebPicturePrivate::Location(*FControl->WebPicture()))
                  : QString();
@@ -189,6 +193,14 @@ void TPictureView::setControl(TPelorin* control) {
         d->FFollowing =
             connect(control, &TPelorin::pictureChanged, this, [d] { d->TakePicture(true); });
     d->TakePicture(false);
+}
+
+void TPictureView::setFrame(const TPictureFrame& frame) {
+    Q_D(TPictureView);
+    if (frame.FPicture == d->FFrame)
+        return;
+    d->FFrame = frame.FPicture;
+    d->TakePicture(true);
 }
 
 TPelorin* TPictureView::control() const {

@@ -12,6 +12,7 @@
 #include <memory>
 
 class TPelorin;
+class TPictureFrame;
 class TPictureViewPrivate;
 
 /// Shows the picture of an image control (TPelorin), or of a control of its own that it loads
@@ -63,6 +64,12 @@ public:
     void setControl(TPelorin* control);
     /// The control whose picture is shown: the one given, the view's own after load, or null.
     TPelorin* control() const;
+
+    /// Shows the frame (one picture of a loop) in place of the control's picture, until a null
+    /// frame brings the control's picture back. A frame or picture of the same size as the one
+    /// shown keeps the zoom and the image point at the view's centre (a fitted view stays
+    /// fitted); another is shown fitted. The frame's pixels are shared, not copied.
+    void setFrame(const TPictureFrame& frame);
 
     /// Device pixels per image pixel; see the property.
     double zoom() const;

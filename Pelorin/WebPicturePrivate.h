@@ -39,6 +39,11 @@ public:
     static bool ConfirmUnchanged(TWebPicture& picture, const std::string& url,
                                  const net::TValidators& sent, const net::TValidators& received);
     static void CancelDownload(TWebPicture& picture);
+    // Installs bytes kept from a download of origin.Url, decoded, as InstallDecoded does, and
+    // makes origin.Url the location that Refresh asks. UI thread, while no download runs.
+    static void InstallKept(TWebPicture& picture, std::vector<std::uint8_t>&& bytes,
+                            std::shared_ptr<const imaging::TDecodedPicture> decoded,
+                            TPictureOrigin origin);
 
     // The held bytes and the decoded picture, taken together in one step.
     struct THeld {
