@@ -8,9 +8,9 @@
 //                        twice, one frame on each tick of a 60 Hz timer (setFrame and a repaint at
 //                        once); the longest gap between 1 ms timer ticks on the UI thread while
 //                        the loop is made and while it plays;
-//   loop/memory          the peak resident size of the process once it shows one picture, the
-//                        full disk decoded whole in the view, and once it has made and played the
-//                        loop besides: to be run alone, a process each time.
+//   loop/memory          the peak and the resident size of the process once it shows one picture,
+//                        the full disk decoded whole in the view, and once it has made and played
+//                        the loop besides: to be run alone, a process each time.
 
 #include "BenchImages.h"
 #include "BenchWindow.h"
@@ -156,10 +156,12 @@ void Memory(benchmark::State& state, const Bytes& jpeg, const TFilledHistory& hi
         shown.Show();
         shown.Settle();
         state.counters["one_picture_peak_bytes"] = StatusBytes("VmHWM");
+        state.counters["one_picture_resident_bytes"] = StatusBytes("VmRSS");
         TLoopFrames frames(history.Store());
         MakeLoop(frames);
         PlayLoop(shown.View(), frames);
         state.counters["peak_bytes"] = StatusBytes("VmHWM");
+        state.counters["resident_bytes"] = StatusBytes("VmRSS");
         state.counters["frames"] = static_cast<double>(frames.Frames().size());
     }
 }
