@@ -62,11 +62,16 @@ void TForm1::Button1Click(classlib::TObject*) {
     // A Show during a download is dropped, not queued.
     if (picture->FThreadBusy)
         return;
-    if (FHistory)
-        if (auto kept = FHistory->Newest(location))
-            if (pel->loadKept(std::move(kept->Bytes), kept->Origin))
-                return;
-    picture->SetURL(location);
+    if (!FHistory)
+        return picture->SetURL(location);
+    const unsigned read = ++FHistoryReads;
+    FHistory->FindNewest(location,
+                         [this, read, location](std::optional<TViewerHistory::TKept> kept) {
+                             if (read != FHistoryReads || pel->WebPicture()->FThreadBusy)
+                                 return;
+                             if (!kept || !pel->loadKept(std::move(kept->Bytes), kept->Origin))
+                                 pel->WebPicture()->SetURL(location);
+                         });
 }
 
 void TForm1::FormCreate(classlib::TObject*) {
@@ -96,8 +101,10 @@ void TForm1::KeepHistory() {
         THistoryStore(THistoryStore::DefaultFolder(), {FSettings.History, FSettings.HistoryBytes}),
         std::move(listed));
     connect(pel, &TPelorin::downloadingChanged, this, [this](bool downloading) {
-        if (downloading)
+        if (downloading) {
             FDownloadChanged = false;
+            ++FHistoryReads;
+        }
     });
     // A kept picture is shown while no download runs: only a download's picture is kept.
     connect(pel, &TPelorin::pictureChanged, this, [this] {

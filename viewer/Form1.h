@@ -51,8 +51,9 @@ public:
     const TViewerSettings& Settings() const { return FSettings; }
 
     // Show: downloads the selected entry's picture into pel, unless a download is running. With
-    // a history, a kept picture of the entry is shown at once instead, and then asked for
-    // conditionally (TPelorin::loadKept). UI thread.
+    // a history, the newest kept picture of the entry is read off the UI thread, shown as soon as
+    // it is, and then asked for conditionally (TPelorin::loadKept); it is dropped when another
+    // Show or a download has begun meanwhile, and without one the entry is downloaded. UI thread.
     void Button1Click(classlib::TObject* Sender);
     // Lists the settings' pictures and selects the first; nothing is downloaded until Show. UI
     // thread.
@@ -91,6 +92,9 @@ private:
 
     TViewerSettings FSettings;
     std::unique_ptr<TViewerHistory> FHistory;
+    // Counts Show's reads of the history and the downloads started: a kept picture read for
+    // another count is out of date and dropped.
+    unsigned FHistoryReads = 0;
     // Whether the running download has brought a picture.
     bool FDownloadChanged = false;
     QPointer<TPictureWindow> FPictureWindow;

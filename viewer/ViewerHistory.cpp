@@ -4,28 +4,31 @@
 
 TViewerHistory::TViewerHistory(THistoryStore store, std::vector<std::string> listed)
     : FStore(std::move(store)), FCalls(*this) {
-    FWriter.Run([this, listed = std::move(listed)] {
+    FWorker.Run([this, listed = std::move(listed)] {
         FStore.Tidy(listed, QDateTime::currentDateTimeUtc());
     });
 }
 
 TViewerHistory::~TViewerHistory() = default;
 
-std::optional<TViewerHistory::TKept> TViewerHistory::Newest(const std::string& entry) const {
-    const auto versions = FStore.Versions(entry);
-    for (auto version = versions.rbegin(); version != versions.rend(); ++version) {
-        if (version->Meta.Origin.Url != entry || version->Meta.Taken)
-            continue;
-        if (auto bytes = FStore.Bytes(entry, *version))
-            return TKept{std::move(*bytes), version->Meta.Origin};
-    }
-    return std::nullopt;
+void TViewerHistory::FindNewest(std::string entry, std::function<void(std::optional<TKept>)> done) {
+    FWorker.Run([this, entry = std::move(entry), done = std::move(done)] {
+        std::optional<TKept> kept;
+        const auto versions = FStore.Versions(entry);
+        for (auto version = versions.rbegin(); version != versions.rend() && !kept; ++version) {
+            if (version->Meta.Origin.Url != entry || version->Meta.Taken)
+                continue;
+            if (auto bytes = FStore.Bytes(entry, *version))
+                kept = TKept{std::move(*bytes), version->Meta.Origin};
+        }
+        FCalls.Post([done, kept = std::move(kept)]() mutable { done(std::move(kept)); });
+    });
 }
 
 void TViewerHistory::Add(std::string entry, std::vector<std::uint8_t> bytes, THistoryMeta meta) {
     if (!meta.Received.isValid())
         meta.Received = QDateTime::currentDateTimeUtc();
-    FWriter.Run([this, entry = std::move(entry), bytes = std::move(bytes),
+    FWorker.Run([this, entry = std::move(entry), bytes = std::move(bytes),
                  meta = std::move(meta)]() mutable {
         if (FStore.Add(entry, bytes, std::move(meta)) == THistoryStore::TAdded::Kept)
             FCalls.Post(

@@ -1,7 +1,7 @@
 #pragma once
-// The viewer's history (--history): the store of its kept pictures (HistoryStore.h), written on a
-// thread of its own so that the UI never waits for the disk or for another viewer's lock, and
-// read where it is asked. Made only with --history: without it the viewer writes nothing.
+// The viewer's history (--history): the store of its kept pictures (HistoryStore.h), written and
+// read for Show on a thread of its own so that the UI never waits for the disk, a hash or another
+// viewer's lock. Made only with --history: without it the viewer writes nothing.
 
 #include "viewer/HistoryStore.h"
 #include "viewer/SerialWorker.h"
@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,9 +35,10 @@ public:
         std::vector<std::uint8_t> Bytes;
         TPictureOrigin Origin;
     };
-    // The newest one of the entry whose location this is; none when nothing whole is kept. Reads
-    // the file here.
-    std::optional<TKept> Newest(const std::string& entry) const;
+    // Reads the newest one of the entry whose location this is on the history's thread, after the
+    // writes handed over before; then done(it) on this object's thread, with none when nothing
+    // whole is kept. Nothing follows once this object is gone.
+    void FindNewest(std::string entry, std::function<void(std::optional<TKept>)> done);
 
     // Keeps the picture as a version of the entry, received now unless `meta` says otherwise,
     // on the history's thread; versionsChanged follows on this object's thread when it was kept.
@@ -50,5 +52,5 @@ private:
     const THistoryStore FStore;
     classlib::TQueuedCalls FCalls;
     // Last: it ends first, so that nothing it runs outlives what it uses.
-    TSerialWorker FWriter;
+    TSerialWorker FWorker;
 };
