@@ -1,5 +1,6 @@
 #include "Pelorin/Pelorin.h"
 
+#include "Pelorin/KeptDecode.h"
 #include "Pelorin/PelorinAccessible.h"
 #include "Pelorin/Placement.h"
 #include "Pelorin/WebPicturePrivate.h"
@@ -50,6 +51,10 @@ public:
     imaging::TArrivingPicture::TSight FSight;
     int FPercent = -1;
     QTimer FArrivalTimer;
+    // Counts loadKept's calls and what makes a kept picture out of date before it is shown (a
+    // download started, a location loaded); a decode that comes back to another count is dropped.
+    unsigned FKeptCount = 0;
+    std::unique_ptr<TKeptDecodes> FKeptDecodes;
 };
 
 TPelorin::TPelorin(classlib::TComponent* owner)
@@ -75,11 +80,15 @@ TPelorin::TPelorin(classlib::TComponent* owner)
     d->FArrivalTimer.setInterval(kArrivalInterval);
     connect(&d->FArrivalTimer, &QTimer::timeout, this,
             [this] { Guarded([this] { ShowArrival(); }); });
+    d->FKeptDecodes = std::make_unique<TKeptDecodes>(
+        [this](std::function<void()> call) { Post(std::move(call)); });
     TPelorinAccessible::Attach(*this);
 }
 
 TPelorin::~TPelorin() {
     Q_D(TPelorin);
+    // Before anything it posts to could go.
+    d->FKeptDecodes.reset();
     // Once the picture is gone its worker raises nothing more, so nothing is queued below.
     delete d->FWebPicture;
 }
@@ -247,12 +256,43 @@ QSize TPelorin::sizeHint() const {
     return d->FPictureSize.isEmpty() ? TGraphicControl::sizeHint() : d->FPictureSize;
 }
 
-void TPelorin::load(const QString& location) {
+bool TPelorin::loadKept(std::vector<std::uint8_t> bytes, const TPictureOrigin& origin) {
     Q_D(TPelorin);
+    if (d->FWebPicture->FThreadBusy)
+        return false;
+    const unsigned count = ++d->FKeptCount;
+    d->FKeptDecodes->Start(
+        std::move(bytes), d->FWebPicture->Settings().Decode,
+        [this, d, count, origin](std::vector<std::uint8_t> kept,
+                                 std::shared_ptr<const imaging::TDecodedPicture> picture) {
+            if (count != d->FKeptCount || d->FWebPicture->FThreadBusy)
+                return;
+            const QString location = QString::fromStdString(origin.Url);
+            if (!picture)
+                return load(location);
+            TakeLocation(location);
+            RestartRefreshCount();
+            Guarded([&] {
+                TWebPicturePrivate::InstallKept(*d->FWebPicture, std::move(kept),
+                                                std::move(picture), origin);
+                d->FWebPicture->Refresh();
+            });
+        });
+    return true;
+}
+
+void TPelorin::TakeLocation(const QString& location) {
+    Q_D(TPelorin);
+    ++d->FKeptCount;
     if (location != d->FLocation) {
         d->FLocation = location;
         emit locationChanged(location);
     }
+}
+
+void TPelorin::load(const QString& location) {
+    Q_D(TPelorin);
+    TakeLocation(location);
     RestartRefreshCount();
     Guarded([&] {
         d->FWebPicture->SetURL(location.toStdString());
@@ -392,6 +432,7 @@ void TPelorin::PictureDownLoadComplete(TObject*) {
 void TPelorin::PictureDownloadStart(TObject*) {
     Q_D(TPelorin);
     ++d->FDownloadsStarted;
+    ++d->FKeptCount;
     d->FErrorString.clear();
     EndArrival();
     // A view of the picture may have the download publish what arrives while this control

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TPelorinPrivate;
 
@@ -44,7 +45,7 @@ class PELORIN_EXPORT TPelorin : public classlib::TGraphicControl {
     /// Where the picture goes. Default bpTopLeft.
     Q_PROPERTY(PelorinPlacement::TPicturePosition picturePosition READ PicturePosition WRITE
                    setPicturePosition NOTIFY picturePositionChanged)
-    /// The location last given to load (or written here); empty at first.
+    /// The location last given to load (or written here, or a kept picture's); empty at first.
     Q_PROPERTY(QString location READ location WRITE setLocation NOTIFY locationChanged)
     /// Whether a download of the picture runs, as the signals have told it so far.
     Q_PROPERTY(bool downloading READ downloading NOTIFY downloadingChanged)
@@ -103,6 +104,21 @@ public:
     void setPicturePosition(TPicturePosition value) { SetPicturePosition(value); }
     void setLocation(const QString& value) { load(value); }
     /// @}
+
+    /// Shows bytes kept from an earlier download (by the application, on disk say) with where
+    /// they came from, then asks the server whether they are still current. The bytes are decoded
+    /// off the UI thread, within the picture's decode limits; then, on the UI thread, the picture
+    /// takes the bytes, their decoded picture and the origin in one step (one pictureChanged,
+    /// with lastModified the origin's), the location becomes origin.Url (locationChanged), and
+    /// the picture is refreshed (TWebPicture::Refresh): the request sends the origin's
+    /// validators, so that a 304 confirms the kept picture (pictureUnchanged) and a 200 replaces
+    /// it (pictureChanged); a failure leaves it shown (downloadFailed). Bytes that cannot be
+    /// decoded are not shown: origin.Url is then loaded as load does.
+    ///
+    /// Returns false and does nothing while a download runs (the picture's FThreadBusy). The kept
+    /// bytes are dropped, unseen, when a download starts or a location is loaded before their
+    /// decode has ended, or when loadKept is called again. UI thread.
+    bool loadKept(std::vector<std::uint8_t> bytes, const TPictureOrigin& origin);
 
     /// The location last given to load; see the property.
     QString location() const;
@@ -236,6 +252,9 @@ private:
     // Repaints the rows of an arriving picture of that many pixels from `first` to `end`, where
     // the placement puts them.
     void UpdateArrivedRows(int first, int end, QSize pixels);
+    // On the control's thread: takes the location (locationChanged when it changed); a kept
+    // picture still being decoded is then out of date.
+    void TakeLocation(const QString& location);
 
     std::unique_ptr<TPelorinPrivate> FPrivate;
     Q_DECLARE_PRIVATE_D(FPrivate, TPelorin)

@@ -1,28 +1,12 @@
 #include "Pelorin/PelorinAccessible.h"
 
+#include "Pelorin/AccessibleFactory.h"
 #include "Pelorin/Pelorin.h"
 
 #include <QLocale>
 #include <QUrl>
 
 namespace {
-
-QAccessibleInterface* CreateInterface(const QString& className, QObject* object) {
-    // By class, not by name: a second copy of the component in the process (a Designer plugin's)
-    // has a class of the same name, which its own factory serves.
-    auto* control = qobject_cast<TPelorin*>(object);
-    if (!control || className != QLatin1String(TPelorin::staticMetaObject.className()))
-        return nullptr;
-    return new TPelorinAccessible(control);
-}
-
-// Installed while the component is loaded.
-struct TFactoryRegistration {
-    TFactoryRegistration() { QAccessible::installFactory(&CreateInterface); }
-    ~TFactoryRegistration() { QAccessible::removeFactory(&CreateInterface); }
-    TFactoryRegistration(const TFactoryRegistration&) = delete;
-    TFactoryRegistration& operator=(const TFactoryRegistration&) = delete;
-};
 
 // The last part of the location's path: "europe.jpg" of "http://host/satellite/europe.jpg",
 // the name of "RES://name".
@@ -84,7 +68,7 @@ QAccessible::State TPelorinAccessible::state() const {
 }
 
 void TPelorinAccessible::Attach(TPelorin& control) {
-    static const TFactoryRegistration registration;
+    static const TAccessibleFactory<TPelorin, TPelorinAccessible> registration;
     TPelorin* target = &control;
     QObject::connect(target, &TPelorin::pictureChanged, target,
                      [target] { Tell(target, QAccessible::DescriptionChanged); });

@@ -27,4 +27,7 @@ struct TPictureOrigin {
                                 : net::ParseHttpDate(validators.LastModified);
         return {std::move(url), std::move(validators), lastModified};
     }
+
+    /// Equal when the URL, the validators and the Last-Modified are.
+    bool operator==(const TPictureOrigin&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "Pelorin/PictureView.h"
 
 #include "Pelorin/Pelorin.h"
+#include "Pelorin/PictureFrame.h"
 #include "Pelorin/PictureTiles.h"
 #include "Pelorin/PictureViewAccessible.h"
 #include "Pelorin/TileCache.h"
@@ -20,6 +21,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -34,6 +36,8 @@ constexpr double kWheelNotch = 120;
 constexpr double kKeyPan = 0.1;
 // The memory for converted tiles beyond those of the frame drawn: a few views' worth.
 constexpr std::size_t kTileBudget = std::size_t{64} << 20;
+// A zoom or pan is over once the view has been still this long: it is then drawn smoothly.
+constexpr auto kStill = std::chrono::milliseconds(100);
 // The most a tile takes.
 constexpr std::size_t kTileBytes = std::size_t{4} * kTileSize * kTileSize;
 // How often an arriving picture is looked at, and shown when it has changed.
@@ -70,7 +74,14 @@ public:
         : q_ptr(view), FTiles(kTileBudget), FLoader([this](const TTileKey& key, QImage tile) {
               FTiles.Insert(key, std::move(tile));
               UpdateTile(key);
-          }) {}
+          }) {
+        FStill.setSingleShot(true);
+        FStill.setInterval(kStill);
+        QObject::connect(&FStill, &QTimer::timeout, q_ptr, [this] {
+            if (FDrewInterim)
+                q_ptr->update();
+        });
+    }
 
     // The geometry's view size for the widget's size.
     QSizeF DeviceSize() const;
@@ -95,8 +106,11 @@ public:
     void UpdateTile(const TTileKey& key);
     // Repaints the rows of the picture from `first` on, down to `end`.
     void UpdateRows(int first, int end);
-    // Applies a change of the geometry: one repaint and the signals of what changed.
-    template <class Change> void Apply(Change change);
+    // Applies a change of the geometry: one repaint and the signals of what changed. Returns
+    // whether it changed.
+    template <class Change> bool Apply(Change change);
+    // Applies a zoom or pan: frames are interim until the view has been still for kStill.
+    template <class Change> void Move(Change change);
 
     TPictureView* q_ptr;
     Q_DECLARE_PUBLIC(TPictureView)
@@ -106,6 +120,8 @@ public:
     std::unique_ptr<TPelorin> FOwnControl;
     QMetaObject::Connection FFollowing;
     QMetaObject::Connection FFollowingDownloads;
+    // Shown in place of the control's picture while there is one.
+    std::shared_ptr<const imaging::TDecodedPicture> FFrame;
     std::shared_ptr<const imaging::TDecodedPicture> FPicture;
     QString FLocation;
     TViewGeometry FGeometry;
@@ -130,6 +146,10 @@ public:
     int FPercent = -1;
     int FScans = -1;
     QTimer FArrivalTimer;
+    // Runs while the view zooms or pans, and a while after.
+    QTimer FStill;
+    // Whether the last frame was drawn as an interim one.
+    bool FDrewInterim = false;
 };
 
 QSizeF TPictureViewPrivate::DeviceSize() const {
@@ -142,12 +162,12 @@ QPointF TPictureViewPrivate::DevicePoint(QPointF widgetPoint) const {
     return widgetPoint * q->devicePixelRatioF();
 }
 
-template <class Change> void TPictureViewPrivate::Apply(Change change) {
+template <class Change> bool TPictureViewPrivate::Apply(Change change) {
     Q_Q(TPictureView);
     const TViewGeometry before = FGeometry;
     change(FGeometry);
     if (FGeometry == before)
-        return;
+        return false;
     q->update();
     if (FGeometry.Zoom() != before.Zoom())
         emit q->zoomChanged(FGeometry.Zoom());
@@ -157,12 +177,19 @@ template <class Change> void TPictureViewPrivate::Apply(Change change) {
         q->updateGeometry();
         emit q->pictureSizeChanged(FGeometry.Picture());
     }
+    return true;
+}
+
+template <class Change> void TPictureViewPrivate::Move(Change change) {
+    if (Apply(change))
+        FStill.start();
 }
 
 void TPictureViewPrivate::TakePicture(bool keepPlace) {
     Q_Q(TPictureView);
-    auto picture = FControl ? FControl->WebPicture()->DecodedPicture() : nullptr;
+    auto picture = FFrame ? FFrame : FControl ? FControl->WebPicture()->DecodedPicture() : nullptr;
     // The picture's own location: the viewer gives its picture a location without the control.
+    // A frame is of the place of the control's picture that it stands beside.
     const QString location =
         FControl ? QString::fromStdString(TWebPicturePrivate::Location(*FControl->WebPicture()))
                  : QString();
@@ -208,6 +235,9 @@ void TPictureViewPrivate::LookAtArrival() {
         EndArrival();
         return;
     }
+    // A frame stands in place of the control's picture, and of what arrives of the next one.
+    if (FFrame)
+        return;
     auto arriving = TWebPicturePrivate::Arriving(*FControl->WebPicture());
     if (arriving != FArriving) {
         // The next download: what arrived of the one before goes.
@@ -345,6 +375,14 @@ void TPictureView::setControl(TPelorin* control) {
     d->TakePicture(false);
 }
 
+void TPictureView::setFrame(const TPictureFrame& frame) {
+    Q_D(TPictureView);
+    if (frame.FPicture == d->FFrame)
+        return;
+    d->FFrame = frame.FPicture;
+    d->TakePicture(true);
+}
+
 TPelorin* TPictureView::control() const {
     Q_D(const TPictureView);
     return d->FControl;
@@ -372,7 +410,7 @@ void TPictureView::setZoom(double zoom) {
 
 void TPictureView::zoomAbout(double zoom, QPointF viewPoint) {
     Q_D(TPictureView);
-    d->Apply([&](TViewGeometry& geometry) { geometry.ZoomAbout(zoom, d->DevicePoint(viewPoint)); });
+    d->Move([&](TViewGeometry& geometry) { geometry.ZoomAbout(zoom, d->DevicePoint(viewPoint)); });
 }
 
 bool TPictureView::fitted() const {
@@ -392,7 +430,7 @@ QPointF TPictureView::imageCentre() const {
 
 void TPictureView::setImageCentre(QPointF imagePoint) {
     Q_D(TPictureView);
-    d->Apply([&](TViewGeometry& geometry) { geometry.SetCentre(imagePoint); });
+    d->Move([&](TViewGeometry& geometry) { geometry.SetCentre(imagePoint); });
 }
 
 QSize TPictureView::sizeHint() const {
@@ -467,8 +505,9 @@ void TPictureView::paintEvent(QPaintEvent*) {
         wanted.push_back(overview);
     const TTileLayout layout = LayoutFor(geometry);
     d->FLayout = layout;
+    d->FDrewInterim = d->FStill.isActive();
     std::vector<TTileKey> missing =
-        d->FPainter.Paint(painter, layout, background, d->FOverview, d->FTiles);
+        d->FPainter.Paint(painter, layout, background, d->FOverview, d->FTiles, d->FDrewInterim);
     // Of a picture arriving by rows, the rows to come are the window colour, and their tiles
     // are not worth converting yet.
     const int rows = d->RowsShown();
@@ -508,7 +547,7 @@ void TPictureView::wheelEvent(QWheelEvent* event) {
         const QSizeF view = d->FGeometry.View();
         const QPointF delta(notches.x() * view.width() * kKeyPan,
                             notches.y() * view.height() * kKeyPan);
-        d->Apply([&](TViewGeometry& geometry) { geometry.PanBy(delta); });
+        d->Move([&](TViewGeometry& geometry) { geometry.PanBy(delta); });
     } else {
         zoomAbout(zoom() * std::pow(kZoomStep, notches.y() / 2), event->position());
     }
@@ -530,7 +569,7 @@ void TPictureView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF point = d->DevicePoint(event->position());
     const QPointF delta = point - *d->FDrag;
     d->FDrag = point;
-    d->Apply([&](TViewGeometry& geometry) { geometry.PanBy(delta); });
+    d->Move([&](TViewGeometry& geometry) { geometry.PanBy(delta); });
 }
 
 void TPictureView::mouseReleaseEvent(QMouseEvent* event) {
@@ -563,7 +602,7 @@ void TPictureView::keyPressEvent(QKeyEvent* event) {
     default:
         return QWidget::keyPressEvent(event);
     }
-    d->Apply([&](TViewGeometry& geometry) { geometry.PanBy(delta); });
+    d->Move([&](TViewGeometry& geometry) { geometry.PanBy(delta); });
 }
 
 bool TPictureView::event(QEvent* event) {

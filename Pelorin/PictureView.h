@@ -12,6 +12,7 @@
 #include <memory>
 
 class TPelorin;
+class TPictureFrame;
 class TPictureViewPrivate;
 
 /// Shows the picture of an image control (TPelorin), or of a control of its own that it loads
@@ -28,7 +29,10 @@ class TPictureViewPrivate;
 /// also on a screen scaled 2x, and the pixels shown are those of the picture's decode, bit for
 /// bit. It ranges from the smaller of the fitted zoom and 1/16 up to 32 (or up to the fitted
 /// zoom of a tiny picture). Shrunk, the picture is drawn smoothly (each pixel the mean of those
-/// it covers); enlarged beyond twice its size, each image pixel is a sharp square.
+/// it covers); enlarged beyond twice its size, each image pixel is a sharp square. While it is
+/// zoomed or panned (by the user or the calls below) each pixel drawn is the nearest image
+/// pixel's, which takes half the time; once it has been still for 100 ms it is drawn smoothly
+/// again.
 ///
 /// Drawing converts only the part that is seen, in tiles of the picture or of its reduced
 /// copies, on threads of Qt's global thread pool; the UI thread never waits for them. Until a
@@ -71,6 +75,12 @@ public:
     void setControl(TPelorin* control);
     /// The control whose picture is shown: the one given, the view's own after load, or null.
     TPelorin* control() const;
+
+    /// Shows the frame (one picture of a loop) in place of the control's picture, until a null
+    /// frame brings the control's picture back. A frame or picture of the same size as the one
+    /// shown keeps the zoom and the image point at the view's centre (a fitted view stays
+    /// fitted); another is shown fitted. The frame's pixels are shared, not copied.
+    void setFrame(const TPictureFrame& frame);
 
     /// Device pixels per image pixel; see the property.
     double zoom() const;

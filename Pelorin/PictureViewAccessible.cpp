@@ -1,27 +1,11 @@
 #include "Pelorin/PictureViewAccessible.h"
 
+#include "Pelorin/AccessibleFactory.h"
 #include "Pelorin/PictureView.h"
 
 #include <QLocale>
 
 namespace {
-
-QAccessibleInterface* CreateInterface(const QString& className, QObject* object) {
-    // By class, not by name: a second copy of the component in the process has a class of the
-    // same name, which its own factory serves.
-    auto* view = qobject_cast<TPictureView*>(object);
-    if (!view || className != QLatin1String(TPictureView::staticMetaObject.className()))
-        return nullptr;
-    return new TPictureViewAccessible(view);
-}
-
-// Installed while the component is loaded.
-struct TFactoryRegistration {
-    TFactoryRegistration() { QAccessible::installFactory(&CreateInterface); }
-    ~TFactoryRegistration() { QAccessible::removeFactory(&CreateInterface); }
-    TFactoryRegistration(const TFactoryRegistration&) = delete;
-    TFactoryRegistration& operator=(const TFactoryRegistration&) = delete;
-};
 
 // Whole percents, with one decimal below 10 %, where a whole number says little.
 QString Percent(double zoom) {
@@ -54,7 +38,7 @@ QString TPictureViewAccessible::text(QAccessible::Text t) const {
 }
 
 void TPictureViewAccessible::Attach(TPictureView& view) {
-    static const TFactoryRegistration registration;
+    static const TAccessibleFactory<TPictureView, TPictureViewAccessible> registration;
     TPictureView* target = &view;
     const auto tell = [target] {
         QAccessibleEvent change(target, QAccessible::DescriptionChanged);

@@ -50,6 +50,23 @@ void DrawTile(QPainter& painter, const QImage& tile, QPoint at, QColor backgroun
     painter.drawImage(at, tile);
 }
 
+// Draws the image scaled with its top-left corner at at: smooth, or each pixel the nearest
+// image pixel's. The nearest is drawn as a fill with the image as its texture: the same pixels
+// as drawImage gives, but Qt's raster engine spreads a fill over its threads and a scaled
+// drawImage not, which makes it about twice as fast.
+void DrawScaled(QPainter& painter, const QImage& image, QPointF at, double scale, bool smooth) {
+    painter.save();
+    if (smooth) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(at, QSizeF(image.size()) * scale), image);
+    } else {
+        painter.translate(at);
+        painter.scale(scale, scale);
+        painter.fillRect(image.rect(), QBrush(image));
+    }
+    painter.restore();
+}
+
 } // namespace
 
 void TTilePainter::Reset() {
@@ -73,7 +90,8 @@ bool TTilePainter::StartMosaic(int factor, const QRect& region, QSize largest) {
     Reset();
     if (FBuffer.width() < region.width() || FBuffer.height() < region.height()) {
         // Room for every region of the view at once: growing step by step would cost the page
-        // faults of each step in the frames of a zoom.
+        // faults of each step in the frames of a zoom. A first buffer of the fitted region's size
+        // would spare a fitted view some 6 MB, but the frame that outgrows it takes some 16 ms.
         const QSize size = largest.expandedTo(region.size());
         FBuffer = QImage(); // the old buffer's memory goes before the new one is taken
         FBuffer = QImage(size, QImage::Format_RGB32);
@@ -93,7 +111,8 @@ QImage TTilePainter::MosaicPart(const QRect& region) const {
 }
 
 std::vector<TTileKey> TTilePainter::Paint(QPainter& painter, const TTileLayout& layout,
-                                          QColor background, int coarsest, TTileCache& cache) {
+                                          QColor background, int coarsest, TTileCache& cache,
+                                          bool interim) {
     std::vector<TTileKey> missing;
     if (layout.Tiles.empty())
         return missing;
@@ -145,11 +164,8 @@ std::vector<TTileKey> TTilePainter::Paint(QPainter& painter, const TTileLayout& 
         }
     }
     const QRect region = layout.Region;
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, layout.Scale <= kLargestSmoothScale);
-    painter.drawImage(QRectF(layout.Origin + QPointF(region.topLeft()) * layout.Scale,
-                             QSizeF(region.size()) * layout.Scale),
-                      MosaicPart(region));
-    painter.restore();
+    DrawScaled(painter, MosaicPart(region),
+               layout.Origin + QPointF(region.topLeft()) * layout.Scale, layout.Scale,
+               !interim && layout.Scale <= kLargestSmoothScale);
     return missing;
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Draws a picture view's layout from the tiles kept: pixel for pixel where it is unscaled, else
 // put together in one image of the region (the mosaic) and drawn scaled once, smooth up to
-// twice the size and each pixel a sharp square beyond, so that scaling sees no seams between
-// tiles. The mosaic is kept from frame to frame: while the layout's region stays inside it, a
-// frame only adds the tiles that have come since. A tile not kept yet is drawn from its stale
-// predecessor (a refreshed picture's) or the nearest coarser one kept, enlarged, else left the
-// background. UI thread.
+// twice the size and each pixel a sharp square beyond (or each pixel the nearest one's in an
+// interim frame), so that scaling sees no seams between tiles. The mosaic is kept from frame to
+// frame: while the layout's region stays inside it, a frame only adds the tiles that have come
+// since. A tile not kept yet is drawn from its stale predecessor (a refreshed picture's) or the
+// nearest coarser one kept, enlarged, else left the background. UI thread.
 
 #include "Pelorin/PictureTiles.h"
 #include "Pelorin/TileCache.h"
@@ -21,10 +21,11 @@
 class TTilePainter {
 public:
     // Draws with painter in device pixels (clipped by the caller to the picture's extent);
-    // coarsest is the coarsest reduction worth looking in. Returns the layout's tiles that were
-    // not kept, in the layout's order.
+    // coarsest is the coarsest reduction worth looking in; an interim frame, drawn while the view
+    // moves, is scaled fast rather than smooth. Returns the layout's tiles that were not kept, in
+    // the layout's order.
     std::vector<TTileKey> Paint(QPainter& painter, const TTileLayout& layout, QColor background,
-                                int coarsest, TTileCache& cache);
+                                int coarsest, TTileCache& cache, bool interim = false);
     // Forgets the mosaic: another picture is shown.
     void Reset();
     // Keeps the mosaic as what stands in for the tiles of a refreshed picture until they come.

@@ -65,6 +65,13 @@ bool TWebPicturePrivate::ConfirmUnchanged(TWebPicture& picture, const std::strin
     return picture.ConfirmUnchanged(url, sent, received);
 }
 
+void TWebPicturePrivate::InstallKept(TWebPicture& picture, std::vector<std::uint8_t>&& bytes,
+                                     std::shared_ptr<const TDecodedPicture> decoded,
+                                     TPictureOrigin origin) {
+    picture.d->FLocation = origin.Url;
+    picture.InstallDecoded(std::move(bytes), std::move(decoded), std::move(origin));
+}
+
 void TWebPicturePrivate::CancelDownload(TWebPicture& picture) {
     picture.CancelDownload();
 }

@@ -53,6 +53,11 @@ public:
     static std::shared_ptr<const imaging::TArrivingPicture> Arriving(const TWebPicture& picture);
     // An image of that many pixels as the picture sizes it in device pixels (Width, Height).
     static QSize DeviceSize(const TWebPicture& picture, QSize pixels);
+    // Installs bytes kept from a download of origin.Url, decoded, as InstallDecoded does, and
+    // makes origin.Url the location that Refresh asks. UI thread, while no download runs.
+    static void InstallKept(TWebPicture& picture, std::vector<std::uint8_t>&& bytes,
+                            std::shared_ptr<const imaging::TDecodedPicture> decoded,
+                            TPictureOrigin origin);
 
     // The held bytes and the decoded picture, taken together in one step.
     struct THeld {

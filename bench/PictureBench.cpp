@@ -14,11 +14,9 @@
 
 #include "BenchImages.h"
 #include "BenchWindow.h"
+#include "ShownPicture.h"
+#include "Sweep.h"
 #include "WatchedView.h"
-
-#include "Pelorin/Pelorin.h"
-#include "Pelorin/WebPicturePrivate.h"
-#include "imaging/PictureService.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,15 +37,12 @@ using Seconds = std::chrono::duration<double>;
 using Bytes = std::vector<std::uint8_t>;
 
 const char* const kFullDisk = "10848";
-const QSize kViewSize(1920, 1080);
-constexpr auto kTick = std::chrono::milliseconds(16);
+const QSize kViewSize = TShownPicture::kViewSize;
 constexpr int kZoomSteps = 60;
 constexpr double kZoomEnd = 8;
 // The point zoomed about, in the view's coordinates: off its centre, over the picture when fitted.
 const QPointF kZoomPoint(0.6 * kViewSize.width(), 0.4 * kViewSize.height());
 constexpr int kPanSteps = 120;
-// The view is settled when it has not painted for this long.
-constexpr auto kQuiet = std::chrono::milliseconds(500);
 
 // Draws a prepared image of its size: the floor of a frame.
 class TPreparedImage final : public QWidget {
@@ -63,86 +58,6 @@ protected:
 private:
     QImage FImage;
 };
-
-// A control of its own holding the picture freshly decoded, so that nothing of it has been drawn
-// before, and a view of it.
-class TShownPicture {
-public:
-    explicit TShownPicture(const Bytes& jpeg) {
-        TWebPicturePrivate::InstallDecoded(*FControl.WebPicture(), {},
-                                           imaging::DecodePicture(jpeg, {}));
-    }
-
-    TWatchedView& View() { return FView; }
-    QSize PictureSize() const { return FControl.WebPicture()->DecodedPicture()->Size(); }
-
-    // Gives the view the control, shows it and returns once it has painted the picture, fitted.
-    void Show() {
-        FView.resize(kViewSize);
-        FView.setControl(&FControl);
-        FView.show();
-        FView.WaitForPicturePaint();
-        if (FView.size() != kViewSize)
-            Fail("the view could not be made 1920 x 1080");
-    }
-
-    // Runs the UI thread until the view has drawn all it makes for what it shows.
-    void Settle() { FView.WaitUntilQuiet(kQuiet); }
-
-private:
-    TPelorin FControl{static_cast<classlib::TComponent*>(nullptr)};
-    TWatchedView FView;
-};
-
-struct TSweep {
-    std::vector<double> Frames;
-    double LongestGap = 0;
-};
-
-// Runs frame(i) for each i below steps, one on each tick, and times each.
-template <class Frame> TSweep Sweep(int steps, Frame frame) {
-    TSweep sweep;
-    QEventLoop loop;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    int done = 0;
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        // The tick after the last step ends the sweep, so that the gap of that step is seen.
-        if (done == steps) {
-            loop.quit();
-            return;
-        }
-        const auto start = Clock::now();
-        frame(done++);
-        sweep.Frames.push_back(Seconds(Clock::now() - start).count());
-    });
-    const TTickWatch watch;
-    ticks.start(kTick);
-    loop.exec();
-    sweep.LongestGap = watch.LongestGap().count();
-    return sweep;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// The sweep's figures; the seconds of the paints that the event loop ran between its steps count
-// as frames for the longest.
-void Report(benchmark::State& state, const TSweep& sweep, const std::vector<double>& between = {}) {
-    const double longestBetween =
-        between.empty() ? 0 : *std::max_element(between.begin(), between.end());
-    const double median = Median(sweep.Frames);
-    state.SetIterationTime(median);
-    state.counters["median_ms"] = median * 1e3;
-    state.counters["longest_ms"] =
-        std::max(*std::max_element(sweep.Frames.begin(), sweep.Frames.end()), longestBetween) * 1e3;
-    state.counters["longest_gap_ms"] = sweep.LongestGap * 1e3;
-    state.counters["paints_between"] = static_cast<double>(between.size());
-    state.counters["longest_between_ms"] = longestBetween * 1e3;
-}
 
 void ZoomSweep(benchmark::State& state, const Bytes& jpeg) {
     for (auto _ : state) {

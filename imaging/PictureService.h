@@ -66,4 +66,13 @@ PELORIN_IMAGING_EXPORT QSize ReducedSize(QSize size, int factor);
 PELORIN_IMAGING_EXPORT std::shared_ptr<const TDecodedPicture>
 DecodePicture(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits);
 
+/// Decodes the bytes where they are, on the calling thread, holding no more pixels than it takes
+/// to draw the whole image fitted within `within` pixels (aspect kept): a YCbCr or greyscale JPEG
+/// reduced by libjpeg-turbo as it decodes, by 1/2, 1/4 or 1/8; any other image decoded whole, then
+/// reduced by a power of two as ReducedPart reduces. The picture has the image's own Size() and
+/// draws and gives reduced parts from what it holds; parts finer than that are enlarged. An empty
+/// `within` holds the whole image, as DecodePicture does. Raises as DecodePicture. Thread-safe.
+PELORIN_IMAGING_EXPORT std::shared_ptr<const TDecodedPicture>
+DecodePictureWithin(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits, QSize within);
+
 } // namespace imaging

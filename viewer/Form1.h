@@ -4,6 +4,7 @@
 
 #include "viewer/PictureWindow.h"
 #include "viewer/Settings.h"
+#include "viewer/ViewerHistory.h"
 
 #include "Pelorin/Pelorin.h"
 
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 
 class TForm1 : public classlib::TForm {
 public:
@@ -42,12 +44,16 @@ public:
     // the list then holds the settings' pictures with the first selected. With a refresh
     // interval, the window keeps the shown picture current: pel asks for it again each interval
     // (see TPelorin::refreshInterval), and its tooltip says which entry of the list it is and when
-    // its picture was taken. UI thread.
+    // its picture was taken. With a history, the window keeps each picture a download brings
+    // (ViewerHistory.h), Show shows the newest kept one at once, and the tooltip says its age.
+    // UI thread.
     void SetSettings(TViewerSettings settings);
     const TViewerSettings& Settings() const { return FSettings; }
 
-    // Show: downloads the selected entry's picture into pel, unless a download is running. UI
-    // thread.
+    // Show: downloads the selected entry's picture into pel, unless a download is running. With
+    // a history, the newest kept picture of the entry is read off the UI thread, shown as soon as
+    // it is, and then asked for conditionally (TPelorin::loadKept); it is dropped when another
+    // Show or a download has begun meanwhile, and without one the entry is downloaded. UI thread.
     void Button1Click(classlib::TObject* Sender);
     // Lists the settings' pictures and selects the first; nothing is downloaded until Show. UI
     // thread.
@@ -60,12 +66,16 @@ public:
     std::string PictureTipText() const;
     // The name of the entry whose picture pel holds; empty when it is no entry's.
     QString ShownEntryName() const;
+    // That entry for the picture window's loop: its location and the frames wanted now.
+    TLoopEntry ShownLoopEntry() const;
 
     // Opens the picture window on pel's picture, or raises it when it is open: what a double-click
     // on pel and Ctrl+Return do. UI thread.
     void OpenPictureWindow();
     // The picture window while it is open; null otherwise.
     TPictureWindow* PictureWindow() const { return FPictureWindow; }
+    // The history with --history; null without.
+    TViewerHistory* History() const { return FHistory.get(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,8 +87,16 @@ private:
     void ListSources();
     void KeepCurrent(std::chrono::milliseconds interval);
     void UpdatePictureTip();
+    void KeepHistory();
+    void KeepDownloadedPicture();
 
     TViewerSettings FSettings;
+    std::unique_ptr<TViewerHistory> FHistory;
+    // Counts Show's reads of the history and the downloads started: a kept picture read for
+    // another count is out of date and dropped.
+    unsigned FHistoryReads = 0;
+    // Whether the running download has brought a picture.
+    bool FDownloadChanged = false;
     QPointer<TPictureWindow> FPictureWindow;
 };
 

@@ -14,11 +14,17 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: pelorin-viewer [--sources FILE] [--refresh MINUTES] [--help] [--version] [Qt options]";
+    "Usage: pelorin-viewer [--sources FILE] [--refresh MINUTES] [--history N] [--history-size MB]\n"
+    "                      [--help] [--version] [Qt options]";
 constexpr const char* kSourcesVariable = "PELORIN_SOURCES";
 constexpr const char* kRefreshVariable = "PELORIN_REFRESH_MINUTES";
 constexpr const char* kTestSecondsVariable = "PELORIN_TEST_REFRESH_SECONDS";
+constexpr const char* kHistoryVariable = "PELORIN_HISTORY";
+constexpr const char* kHistorySizeVariable = "PELORIN_HISTORY_SIZE";
 constexpr int kMaxRefreshMinutes = 24 * 60;
+constexpr int kMaxHistory = 240;
+constexpr int kMinHistorySizeMB = 64;
+constexpr int kMaxHistorySizeMB = 65536;
 
 // The options that QGuiApplication, QApplication and Qt's X11 platform take from the arguments
 // (Qt 6). Declared so that they are not refused; left in the arguments for QApplication.
@@ -68,6 +74,8 @@ struct TParser {
         Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         Parser.addOption(Sources);
         Parser.addOption(Refresh);
+        Parser.addOption(History);
+        Parser.addOption(HistorySize);
         Parser.addOption(Help);
         Parser.addOption(Version);
         for (const TQtOption& qt : kQtOptions)
@@ -86,6 +94,17 @@ struct TParser {
         "Every MINUTES minutes (1 to 1440), asks whether the shown picture has changed, downloads "
         "it when it has, and shows in the picture's tooltip when it was taken.",
         "MINUTES"};
+    const QCommandLineOption History{
+        "history",
+        "Keeps the last N pictures (1 to 240) of each entry in the cache folder, shows the last "
+        "one at once on Show (then asks whether it has changed), and plays them as a loop in the "
+        "picture window.",
+        "N"};
+    const QCommandLineOption HistorySize{
+        "history-size",
+        "Keeps at most MB megabytes (64 to 65536; 2048 by default) of pictures in all, the oldest "
+        "removed first.",
+        "MB"};
     const QCommandLineOption Help{{"h", "help"}, "Displays this help and exits."};
     const QCommandLineOption Version{{"v", "version"}, "Displays the version and exits."};
 };
@@ -117,13 +136,14 @@ QString SourcesFile(const QString& source, const QString& value) {
     return value;
 }
 
-// A whole number from 1 to the largest, in digits only: no sign, space or fraction.
-int WholeNumber(const QString& source, const QString& value, const char* unit, int largest) {
+// A whole number from the smallest to the largest, in digits only: no sign, space or fraction.
+int WholeNumber(const QString& source, const QString& value, const char* unit, int largest,
+                int smallest = 1) {
     static const QRegularExpression digits("^[0-9]{1,9}$");
     const int number = digits.match(value).hasMatch() ? value.toInt() : 0;
-    if (number < 1 || number > largest)
-        Refuse(source + " \"" + value + "\" is not a whole number of " + unit + " from 1 to " +
-               QString::number(largest) + ".");
+    if (number < smallest || number > largest)
+        Refuse(source + " \"" + value + "\" is not a whole number of " + unit + " from " +
+               QString::number(smallest) + " to " + QString::number(largest) + ".");
     return number;
 }
 
@@ -136,6 +156,18 @@ std::chrono::seconds RefreshInterval(const TParser& parser) {
         return std::chrono::seconds(
             WholeNumber(kTestSecondsVariable, *seconds, "seconds", 24 * 60 * 60));
     return std::chrono::minutes(minutes);
+}
+
+int History(const TParser& parser) {
+    const auto given = Given(parser.Parser, parser.History, kHistoryVariable);
+    return given ? WholeNumber(given->Source, given->Value, "pictures", kMaxHistory) : 0;
+}
+
+int HistorySizeMB(const TParser& parser) {
+    const auto given = Given(parser.Parser, parser.HistorySize, kHistorySizeVariable);
+    return given ? WholeNumber(given->Source, given->Value, "megabytes", kMaxHistorySizeMB,
+                               kMinHistorySizeMB)
+                 : TViewerOptions().HistorySizeMB;
 }
 
 } // namespace
@@ -155,6 +187,8 @@ TViewerOptions ParseViewerOptions(const QStringList& arguments) {
     if (const auto given = Given(parser.Parser, parser.Sources, kSourcesVariable))
         options.SourcesFile = SourcesFile(given->Source, given->Value);
     options.RefreshInterval = RefreshInterval(parser);
+    options.History = History(parser);
+    options.HistorySizeMB = HistorySizeMB(parser);
     return options;
 }
 
@@ -171,11 +205,16 @@ Picture window:
   own, fitted. There + and - zoom, 0 fits, 1 shows one image pixel per screen
   pixel, the arrow keys and dragging pan, the wheel zooms about the pointer,
   F11 switches to full screen and Escape leaves it or closes the window.
+  With --history and two or more pictures kept of the entry, a time bar loops
+  them: Space plays and pauses, , and . step back and on, Home and End go to
+  the oldest and the newest, [ and ] play slower and faster.
 
 Environment:
   PELORIN_IMAGE_HOST       The image service's host or host:port.
   PELORIN_SOURCES          As --sources, when it is not given.
   PELORIN_REFRESH_MINUTES  As --refresh, when it is not given.
+  PELORIN_HISTORY          As --history, when it is not given.
+  PELORIN_HISTORY_SIZE     As --history-size, when it is not given.
 )";
 }
 

@@ -23,6 +23,12 @@ struct TViewerOptions {
     // again, 1 to 1440 minutes; 0 (the default) never. For tests only, PELORIN_TEST_REFRESH_SECONDS
     // (1 to 86400) gives a refresh that is on its interval in seconds.
     std::chrono::seconds RefreshInterval{0};
+    // --history N, else PELORIN_HISTORY: how many pictures of each entry are kept on disk, 1 to
+    // 240; 0 (the default) keeps none and writes nothing.
+    int History = 0;
+    // --history-size MB, else PELORIN_HISTORY_SIZE: at most this many megabytes (MiB) of kept
+    // pictures in all, 64 to 65536; 2048 by default.
+    int HistorySizeMB = 2048;
 };
 
 // Raised by ParseViewerOptions; what() is the whole message for the user, its usage line last.

@@ -32,6 +32,8 @@ TStatusLine StatusLine(const TPictureStatus& status, const QDateTime& now, const
                      .arg(status.Pixels.width())
                      .arg(status.Pixels.height())
               << ZoomText(status.Zoom, locale);
+        if (status.Frame >= 0)
+            parts << QStringLiteral("Frame %1 of %2").arg(status.Frame + 1).arg(status.Frames);
         if (status.Taken.isValid()) {
             const seconds age{status.Taken.secsTo(now)};
             line.Stale = IsStale(age, status.RefreshInterval);
@@ -44,6 +46,8 @@ TStatusLine StatusLine(const TPictureStatus& status, const QDateTime& now, const
             parts << (status.Scans == 1 ? QStringLiteral("coarse") : QStringLiteral("sharpening"));
     } else if (!status.Failure.isEmpty())
         parts << status.Failure;
+    if (status.FramesWanted > 0)
+        parts << QStringLiteral("Frames %1 of %2").arg(status.FramesKept).arg(status.FramesWanted);
     line.Text = parts.join(QStringLiteral(" \u00b7 "));
     return line;
 }

@@ -1,8 +1,12 @@
 #include "viewer/PictureWindow.h"
 
+#include "viewer/LoopBar.h"
+#include "viewer/LoopFrames.h"
 #include "viewer/PictureStatus.h"
+#include "viewer/ViewerHistory.h"
 
 #include "Pelorin/Pelorin.h"
+#include "Pelorin/PictureFrame.h"
 #include "Pelorin/PictureView.h"
 
 #include "classlib/ScreenCentring.h"
@@ -42,7 +46,7 @@ QList<QKeySequence> Keys(std::initializer_list<QKeySequence> keys,
 TPictureWindow::TPictureWindow(TPelorin& control, std::function<QString()> entryName)
     : FControl(&control), FEntryName(std::move(entryName)), FView(new TPictureView),
       FPages(new QStackedWidget), FStaleIcon(new QLabel), FStatus(new QLabel),
-      FClock(new QTimer(this)) {
+      FClock(new QTimer(this)), FLoopBar(new TLoopBar) {
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* empty = new QLabel("No picture yet: choose an entry in the main window and press Show.");
@@ -69,7 +73,10 @@ TPictureWindow::TPictureWindow(TPelorin& control, std::function<QString()> entry
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(FPages, 1);
+    layout->addWidget(FLoopBar);
     layout->addLayout(statusLine);
+    FLoopBar->hide();
+    connect(FLoopBar, &TLoopBar::frameChosen, this, &TPictureWindow::ShowFrame);
 
     AddKeys(Keys({Qt::Key_Plus, Qt::Key_Equal}, QKeySequence::ZoomIn), [this] { FView->zoomIn(); });
     AddKeys(Keys({Qt::Key_Minus}, QKeySequence::ZoomOut), [this] { FView->zoomOut(); });
@@ -77,6 +84,20 @@ TPictureWindow::TPictureWindow(TPelorin& control, std::function<QString()> entry
     AddKeys({Qt::Key_1}, [this] { FView->actualSize(); });
     AddKeys(Keys({Qt::Key_F11}, QKeySequence::FullScreen), [this] { ToggleFullScreen(); });
     AddKeys({Qt::Key_Escape}, [this] { LeaveFullScreenOrClose(); });
+    // The loop's keys, while there is one.
+    const auto loopKey = [this](Qt::Key key, std::function<void(TLoopBar&)> action) {
+        AddKeys({key}, [this, action] {
+            if (FLoopBar->isVisible())
+                action(*FLoopBar);
+        });
+    };
+    loopKey(Qt::Key_Space, &TLoopBar::TogglePlaying);
+    loopKey(Qt::Key_Comma, [](TLoopBar& bar) { bar.Step(-1); });
+    loopKey(Qt::Key_Period, [](TLoopBar& bar) { bar.Step(1); });
+    loopKey(Qt::Key_Home, &TLoopBar::First);
+    loopKey(Qt::Key_End, &TLoopBar::Last);
+    loopKey(Qt::Key_BracketLeft, &TLoopBar::Slower);
+    loopKey(Qt::Key_BracketRight, &TLoopBar::Faster);
 
     FClock->setInterval(std::chrono::seconds(1));
     connect(FClock, &QTimer::timeout, this, &TPictureWindow::Update);
@@ -101,6 +122,91 @@ TPictureWindow::TPictureWindow(TPelorin& control, std::function<QString()> entry
     connect(&control, &TPelorin::downloadFailed, this, &TPictureWindow::Update);
     FView->setControl(&control);
     Update();
+}
+
+TPictureWindow::~TPictureWindow() = default;
+
+void TPictureWindow::KeepLoop(TViewerHistory& history, std::function<TLoopEntry()> entry) {
+    FHistory = &history;
+    FLoopEntry = std::move(entry);
+    FFrames = std::make_unique<TLoopFrames>(history.Store());
+    connect(FFrames.get(), &TLoopFrames::loaded, this, &TPictureWindow::FramesLoaded);
+    connect(&history, &TViewerHistory::versionsChanged, this, [this](const QString& changed) {
+        if (changed.toStdString() == FEntry)
+            LoadFrames();
+    });
+    connect(FView, &TPictureView::pictureChanged, this, &TPictureWindow::FollowEntry);
+    connect(FView, &TPictureView::zoomChanged, this, &TPictureWindow::ShowWholeFrame);
+    FollowEntry();
+}
+
+void TPictureWindow::FollowEntry() {
+    TLoopEntry entry = FLoopEntry();
+    if (entry.Location == FEntry)
+        return;
+    FEntry = entry.Location;
+    FFetcher.reset();
+    FFrame = -1;
+    FView->setFrame({});
+    FLoopBar->SetCount(0);
+    FLoopBar->hide();
+    if (FEntry.empty())
+        return;
+    LoadFrames();
+    if (!entry.Frames.empty()) {
+        FFetcher = std::make_unique<TFrameFetcher>(*FHistory, FEntry, std::move(entry.Frames));
+        connect(FFetcher.get(), &TFrameFetcher::progressed, this, &TPictureWindow::Update);
+    }
+    Update();
+}
+
+void TPictureWindow::LoadFrames() {
+    // Held at the size the view draws them fitted: at most the window's.
+    FFrames->Load(FEntry, (QSizeF(size()) * devicePixelRatioF()).toSize());
+}
+
+void TPictureWindow::FramesLoaded() {
+    const int count = static_cast<int>(FFrames->Frames().size());
+    FLoopBar->setVisible(count > 1);
+    const bool shown = FFrame >= 0;
+    FLoopBar->SetCount(count);
+    if (shown && count > 0)
+        ShowFrame(FLoopBar->Clock().Index());
+    Update();
+}
+
+void TPictureWindow::ShowFrame(int index) {
+    const auto& frames = FFrames->Frames();
+    if (index < 0 || index >= static_cast<int>(frames.size()))
+        return;
+    FFrame = index;
+    FWhole = -1;
+    // A frame of another size is shown at the same place relative to the picture.
+    const QSize before = FView->pictureSize();
+    const bool fitted = FView->fitted();
+    const double zoom = FView->zoom();
+    const QPointF centre = FView->imageCentre();
+    const TPictureFrame& frame = frames[static_cast<std::size_t>(index)].Picture;
+    FView->setFrame(frame);
+    if (!fitted && !before.isEmpty() && frame.Size() != before) {
+        const double scale = double(frame.Size().width()) / before.width();
+        FView->setZoom(zoom / scale);
+        FView->setImageCentre(centre * scale);
+    }
+    ShowWholeFrame();
+    Update();
+}
+
+void TPictureWindow::ShowWholeFrame() {
+    // Frames are held at the size they are drawn fitted: one looked at closer, while the loop
+    // stands still, is decoded whole.
+    if (FFrame < 0 || FWhole == FFrame || FView->fitted() || FLoopBar->Clock().Playing())
+        return;
+    FWhole = FFrame;
+    FFrames->LoadWhole(FEntry, FFrame, [this, frame = FFrame](const TPictureFrame& whole) {
+        if (FFrame == frame && FWhole == frame && !FLoopBar->Clock().Playing())
+            FView->setFrame(whole);
+    });
 }
 
 void TPictureWindow::Open(QScreen& screen) {
@@ -164,6 +270,15 @@ void TPictureWindow::Update() {
     status.Received = FReceived;
     status.Total = FTotal;
     status.Scans = FScans;
+    if (FFrames && FFrame >= 0 && FFrame < static_cast<int>(FFrames->Frames().size())) {
+        status.Frame = FFrame;
+        status.Frames = static_cast<int>(FFrames->Frames().size());
+        status.Taken = FFrames->Frames()[static_cast<std::size_t>(FFrame)].Time;
+    }
+    if (FFetcher && !FFetcher->Done()) {
+        status.FramesKept = FFetcher->Kept();
+        status.FramesWanted = FFetcher->Wanted();
+    }
     const TStatusLine line = StatusLine(status, QDateTime::currentDateTime(), QLocale());
     FStatus->setText(line.Text);
     FStaleIcon->setVisible(line.Stale);

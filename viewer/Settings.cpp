@@ -8,7 +8,10 @@
 std::string TViewerSettings::Location(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= Sources.size())
         return {};
-    const std::string& location = Sources[static_cast<std::size_t>(index)].Location;
+    return Resolve(Sources[static_cast<std::size_t>(index)].Location);
+}
+
+std::string TViewerSettings::Resolve(const std::string& location) const {
     return location.starts_with('/') ? "http://" + ImageHost + location : location;
 }
 
@@ -25,5 +28,7 @@ TViewerSettings ReadViewerSettings(const TViewerOptions& options) {
     settings.ImageHost = ImageHostFromEnvironment();
     settings.Sources = ChooseSources(options.SourcesFile);
     settings.RefreshInterval = options.RefreshInterval;
+    settings.History = options.History;
+    settings.HistoryBytes = qint64{options.HistorySizeMB} << 20;
     return settings;
 }

@@ -1,5 +1,7 @@
 #include "viewer/SourcesFile.h"
 
+#include "viewer/FrameTimes.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -10,10 +12,13 @@
 #include <QJsonParseError>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -24,6 +29,12 @@ constexpr qsizetype kMaxNameCharacters = 100;
 constexpr qsizetype kMaxLocationCharacters = 2048;
 const QString kName = QStringLiteral("name");
 const QString kLocation = QStringLiteral("location");
+const QString kFrames = QStringLiteral("frames");
+const QString kEvery = QStringLiteral("every");
+const QString kDelay = QStringLiteral("delay");
+const QString kCount = QStringLiteral("count");
+// Any time fills a frames location in for its check: the fields all have a fixed width.
+const QDateTime kSomeTime(QDate(2026, 2, 4), QTime(14, 0), QTimeZone::utc());
 
 // A text as a JSON string, so that quotes and control characters show in a message.
 QString Quoted(const QString& text) {
@@ -108,19 +119,23 @@ std::optional<QString> NameProblem(const QString& name) {
     return std::nullopt;
 }
 
-std::optional<QString> LocationProblem(const QString& location) {
+// The location as written is checked; `requested` is what is requested from it (a frames
+// location with its fields filled in).
+std::optional<QString> LocationProblem(const QString& location, const QString& what = "location",
+                                       const QString& requested = {}) {
     if (location.size() > kMaxLocationCharacters)
-        return "its location is " + QString::number(location.size()) +
+        return "its " + what + " is " + QString::number(location.size()) +
                " characters long; at most " + QString::number(kMaxLocationCharacters) +
                " are allowed";
-    const QString quoted = "its location " + Quoted(location);
+    const QString quoted = "its " + what + " " + Quoted(location);
     // The location is requested as it is written: anything else must be percent-encoded.
     if (std::any_of(location.begin(), location.end(),
                     [](QChar c) { return c.unicode() <= ' ' || c.unicode() >= 0x7F; }))
         return quoted + " contains a space, a control character or a non-ASCII character; "
                         "percent-encode it";
-    const bool isPath = location.startsWith('/');
-    const QUrl url(isPath ? "http://host" + location : location, QUrl::StrictMode);
+    const QString asked = requested.isEmpty() ? location : requested;
+    const bool isPath = asked.startsWith('/');
+    const QUrl url(isPath ? "http://host" + asked : asked, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https") ||
         url.host().isEmpty())
         return quoted + R"( is neither an http or https URL nor a path beginning with "/")";
@@ -128,6 +143,47 @@ std::optional<QString> LocationProblem(const QString& location) {
     if (!url.userInfo().isEmpty())
         return quoted + " holds a user name or password";
     return std::nullopt;
+}
+
+// A whole number from the smallest to the largest, or why the field is not one.
+std::optional<QString> WholeNumberProblem(const QJsonObject& frames, const QString& key,
+                                          int smallest, int largest) {
+    const QJsonValue value = frames.value(key);
+    const double number = value.toDouble(-1);
+    if (!value.isDouble() || number != std::floor(number) || number < smallest || number > largest)
+        return "its frames have no \"" + key + "\" that is a whole number from " +
+               QString::number(smallest) + " to " + QString::number(largest);
+    return std::nullopt;
+}
+
+TFrames ReadFrames(const QString& path, qsizetype index, const QString& name,
+                   const QJsonValue& value) {
+    if (!value.isObject())
+        RefuseEntry(path, index, name,
+                    R"(its "frames" is not an object with a "location", "every" and "count")");
+    const QJsonObject frames = value.toObject();
+    for (const QString& key : frames.keys())
+        if (key != kLocation && key != kEvery && key != kDelay && key != kCount)
+            RefuseEntry(path, index, name,
+                        "its frames have the field " + Quoted(key) +
+                            R"(; frames have only "location", "every", "delay" and "count")");
+    if (!frames.value(kLocation).isString())
+        RefuseEntry(path, index, name, R"(its frames have no "location" text)");
+    const QString location = frames.value(kLocation).toString();
+    if (const auto problem = FramePatternProblem(location))
+        RefuseEntry(path, index, name, "its frames location " + Quoted(location) + ": " + *problem);
+    if (const auto problem =
+            LocationProblem(location, "frames location", FrameLocation(location, kSomeTime)))
+        RefuseEntry(path, index, name, *problem);
+    for (const auto& [key, smallest, largest] :
+         {std::tuple{kEvery, 1, 1440}, std::tuple{kCount, 1, 240}})
+        if (const auto problem = WholeNumberProblem(frames, key, smallest, largest))
+            RefuseEntry(path, index, name, *problem);
+    if (frames.contains(kDelay))
+        if (const auto problem = WholeNumberProblem(frames, kDelay, 0, 1440))
+            RefuseEntry(path, index, name, *problem);
+    return {location.toStdString(), frames.value(kEvery).toInt(), frames.value(kDelay).toInt(),
+            frames.value(kCount).toInt()};
 }
 
 TSource ReadEntry(const QString& path, qsizetype index, const QJsonValue& value) {
@@ -140,16 +196,19 @@ TSource ReadEntry(const QString& path, qsizetype index, const QJsonValue& value)
     if (const auto problem = NameProblem(name))
         RefuseEntry(path, index, {}, *problem);
     for (const QString& key : entry.keys())
-        if (key != kName && key != kLocation)
+        if (key != kName && key != kLocation && key != kFrames)
             RefuseEntry(path, index, name,
                         "it has the field " + Quoted(key) +
-                            R"(; an entry has only "name" and "location")");
+                            R"(; an entry has only "name", "location" and "frames")");
     if (!entry.value(kLocation).isString())
         RefuseEntry(path, index, name, R"(it has no "location" text)");
     const QString location = entry.value(kLocation).toString();
     if (const auto problem = LocationProblem(location))
         RefuseEntry(path, index, name, *problem);
-    return {name.toStdString(), location.toStdString()};
+    TSource source{name.toStdString(), location.toStdString(), std::nullopt};
+    if (entry.contains(kFrames))
+        source.Frames = ReadFrames(path, index, name, entry.value(kFrames));
+    return source;
 }
 
 } // namespace

@@ -24,7 +24,9 @@ QString DefaultSourcesFile();
 // Reads and checks the file: at most 1 MiB of UTF-8 JSON, 1 to 200 entries in the array's order,
 // each with a name of 1 to 100 characters (no control characters) that no earlier entry has, and
 // a location of at most 2048 printable ASCII characters that is an http or https URL without a
-// user name or password, or a path beginning with "/". Raises InvalidSources.
+// user name or password, or a path beginning with "/". An entry may also have "frames" (TFrames):
+// a "location" by the same rules with the fields of FrameTimes.h, "every" (1 to 1440), "count"
+// (1 to 240) and optionally "delay" (0 to 1440, else 0), whole numbers. Raises InvalidSources.
 std::vector<TSource> ReadSourcesFile(const QString& path);
 
 // The list to show: the file `named` (by --sources or PELORIN_SOURCES) when it is not empty, else

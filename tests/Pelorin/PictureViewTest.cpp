@@ -3,6 +3,7 @@
 #include "ViewPictures.h"
 
 #include "Pelorin/Pelorin.h"
+#include "Pelorin/PictureFrame.h"
 #include "Pelorin/PictureView.h"
 
 #include "support/EventLoop.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QBuffer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -288,6 +290,44 @@ TEST_P(PictureViewNextPicture, KeepsThePlaceOnlyOfARefresh) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PictureViewNextPicture, testing::ValuesIn(kNextPictureCases),
                          [](const auto& row) { return std::string(row.param.Name); });
+
+// A loop's frames take the place of the control's picture, at the place it was shown.
+TEST_F(PictureView, ShowsFramesInPlaceOfThePictureAndKeepsThePlace) {
+    View->setControl(&Control);
+    Load(WritePng(Dir, "first.png", {1000, 1000}, kPicture));
+    View->setZoom(2);
+    View->setImageCentre({300, 400});
+    const auto frameOf = [](QSize size, QColor colour) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        image.save(&buffer, "PNG");
+        // Held at an eighth: drawn at 2, enlarged.
+        return TPictureFrame::Decode(
+            std::span(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                      static_cast<std::size_t>(png.size())),
+            {125, 125});
+    };
+    const TPictureFrame green = frameOf({1000, 1000}, Qt::green);
+    ASSERT_EQ(green.Size(), QSize(1000, 1000));
+    View->setFrame(green);
+    EXPECT_EQ(View->pictureSize(), QSize(1000, 1000));
+    EXPECT_DOUBLE_EQ(View->zoom(), 2);
+    EXPECT_EQ(View->imageCentre(), QPointF(300, 400));
+    Settled([](const QImage& image) { return image.pixelColor(150, 150) == Qt::green; });
+
+    // The control's own picture comes back at the same place; its changes wait meanwhile.
+    View->setFrame({});
+    EXPECT_DOUBLE_EQ(View->zoom(), 2);
+    Settled([](const QImage& image) { return image.pixelColor(150, 150) == kPicture; });
+    View->setFrame(frameOf({500, 400}, Qt::green));
+    EXPECT_EQ(View->pictureSize(), QSize(500, 400));
+    EXPECT_TRUE(View->fitted()) << "another size";
+    Load(WritePng(Dir, "first.png", {1000, 1000}, Qt::yellow));
+    Settled([](const QImage& image) { return image.pixelColor(150, 150) == Qt::green; });
+    EXPECT_TRUE(TPictureFrame::Decode({}).IsNull());
+}
 
 TEST_F(PictureView, OutlivesItsControl) {
     auto control = std::make_unique<TPelorin>(static_cast<classlib::TComponent*>(nullptr));

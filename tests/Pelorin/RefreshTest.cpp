@@ -325,3 +325,100 @@ TEST(PelorinRefresh, SanitizersFindNothingWhenTheControlIsDestroyedDuringARefres
     ASSERT_TRUE(classlib::TThread::WaitForDetached(std::chrono::seconds(30)));
     ASSERT_TRUE(testsupport::ProcessQueuedEvents());
 }
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& body) {
+    return {body.begin(), body.end()};
+}
+
+// Where kFirst came from, as an application that kept it would say.
+TPictureOrigin FirstOrigin(const std::string& url) {
+    return TPictureOrigin::Of(url, {kFirst.ETag, kFirst.LastModified});
+}
+
+} // namespace
+
+TEST(PelorinKept, AKeptPictureIsShownAtOnceAndConfirmedWithItsValidators) {
+    TImageServer server(kFirst);
+    TPelorin control(nullptr);
+    TRefreshLog log(control);
+    std::vector<QString> locations;
+    QObject::connect(&control, &TPelorin::locationChanged,
+                     [&](const QString& location) { locations.push_back(location); });
+    const QString url = QString::fromStdString(server.Url());
+
+    ASSERT_TRUE(control.loadKept(Bytes(kFirst.Body), FirstOrigin(server.Url())));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !log.Entries.empty(); }));
+    EXPECT_EQ(control.pictureSize(), QSize(8, 8)) << "shown before the server answers";
+    EXPECT_EQ(control.lastModified(), Utc(13, 15));
+    EXPECT_EQ(locations, std::vector<QString>{url});
+    ASSERT_TRUE(log.WaitForDownloads(1));
+    EXPECT_EQ(log.Entries, (std::vector<std::string>{"changed", "unchanged", "finished"}));
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_TRUE(Sends(server.Requests()[0], "If-None-Match: \"v1\"\r\n")) << server.Requests()[0];
+    EXPECT_EQ(log.Progress, 0);
+    EXPECT_EQ(HeldBytes(*control.WebPicture()), kFirst.Body);
+    EXPECT_EQ(control.WebPicture()->Origin().Validators.ETag, kFirst.ETag);
+}
+
+TEST(PelorinKept, AKeptPictureThatChangedIsReplacedAndAFailureLeavesItShown) {
+    TImageServer server(kSecond);
+    TPelorin control(nullptr);
+    TRefreshLog log(control);
+    ASSERT_TRUE(control.loadKept(Bytes(kFirst.Body), FirstOrigin(server.Url())));
+    ASSERT_TRUE(log.WaitForDownloads(1));
+    EXPECT_EQ(log.Entries, (std::vector<std::string>{"changed", "changed", "finished"}));
+    EXPECT_EQ(HeldBytes(*control.WebPicture()), kSecond.Body);
+    EXPECT_EQ(control.lastModified(), Utc(13, 45));
+
+    server.FailRequest(2);
+    ASSERT_TRUE(control.loadKept(Bytes(kFirst.Body), FirstOrigin(server.Url())));
+    ASSERT_TRUE(log.WaitForDownloads(2));
+    EXPECT_EQ(log.Entries.at(3), "changed");
+    EXPECT_EQ(log.Entries.at(4).rfind("failed", 0), 0u) << log.Entries.at(4);
+    EXPECT_EQ(HeldBytes(*control.WebPicture()), kFirst.Body);
+    EXPECT_EQ(control.pictureSize(), QSize(8, 8));
+}
+
+TEST(PelorinKept, NothingIsKeptWhileADownloadRunsOrOnceAnotherLocationIsLoaded) {
+    TImageServer server(kFirst);
+    TImageServer other(kSecond);
+    TPelorin control(nullptr);
+    TRefreshLog log(control);
+    server.DelayMilliseconds = 200;
+    control.load(QString::fromStdString(server.Url()));
+    EXPECT_FALSE(control.loadKept(Bytes(kSecond.Body), FirstOrigin(other.Url())));
+    ASSERT_TRUE(log.WaitForDownloads(1));
+
+    // Dropped, unseen: its decode comes back after the load.
+    ASSERT_TRUE(control.loadKept(Bytes(kSecond.Body), FirstOrigin(other.Url())));
+    control.load(QString::fromStdString(server.Url()));
+    ASSERT_TRUE(log.WaitForDownloads(2));
+    ASSERT_TRUE(classlib::TThread::WaitForDetached(std::chrono::seconds(30)));
+    ASSERT_TRUE(testsupport::ProcessQueuedEvents());
+    EXPECT_TRUE(other.Requests().empty());
+    EXPECT_EQ(HeldBytes(*control.WebPicture()), kFirst.Body);
+    EXPECT_EQ(log.Entries,
+              (std::vector<std::string>{"changed", "finished", "changed", "finished"}));
+}
+
+TEST(PelorinKept, BytesThatCannotBeDecodedAreNotShownButTheirLocationIsLoaded) {
+    TImageServer server(kFirst);
+    TPelorin control(nullptr);
+    TRefreshLog log(control);
+    ASSERT_TRUE(control.loadKept(Bytes("not a picture"), FirstOrigin(server.Url())));
+    ASSERT_TRUE(log.WaitForDownloads(1));
+    EXPECT_EQ(log.Entries, (std::vector<std::string>{"changed", "finished"}));
+    EXPECT_FALSE(Sends(server.Requests().at(0), "If-")) << "nothing kept to confirm";
+    EXPECT_EQ(HeldBytes(*control.WebPicture()), kFirst.Body);
+}
+
+// Only a sanitizer can fail this: a decode that ends after its control is gone hands over nothing.
+TEST(PelorinKept, SanitizersFindNothingWhenTheControlGoesDuringTheDecode) {
+    auto control = std::make_unique<TPelorin>(nullptr);
+    ASSERT_TRUE(control->loadKept(Bytes(kFirst.Body), FirstOrigin("http://127.0.0.1:1/k.jpg")));
+    control.reset();
+    ASSERT_TRUE(classlib::TThread::WaitForDetached(std::chrono::seconds(30)));
+    ASSERT_TRUE(testsupport::ProcessQueuedEvents());
+}

@@ -15,6 +15,8 @@ namespace {
 
 constexpr const char* kRefreshVariable = "PELORIN_REFRESH_MINUTES";
 constexpr const char* kTestSecondsVariable = "PELORIN_TEST_REFRESH_SECONDS";
+constexpr const char* kHistoryVariable = "PELORIN_HISTORY";
+constexpr const char* kHistorySizeVariable = "PELORIN_HISTORY_SIZE";
 
 // Sets a variable for one scope (unsets it for none), and puts back what was there.
 class TScopedVariable {
@@ -49,6 +51,8 @@ TViewerOptions Parse(QStringList arguments) {
 
 TEST(ViewerOptionsTest, WithoutArgumentsTheViewerDoesNothingOnItsOwn) {
     const TScopedVariable unset(kRefreshVariable, std::nullopt);
+    const TScopedVariable noHistory(kHistoryVariable, std::nullopt);
+    EXPECT_EQ(Parse({}).History, 0);
     EXPECT_FALSE(Parse({}).Help);
     EXPECT_FALSE(Parse({}).Version);
     EXPECT_EQ(Parse({}).SourcesFile, "");
@@ -82,6 +86,47 @@ TEST(ViewerOptionsTest, TheRefreshIsAWholeNumberOfMinutesFromTheOptionElseTheEnv
     }
 }
 
+TEST(ViewerOptionsTest, TheHistoryAndItsSizeFromTheOptionsElseTheEnvironment) {
+    const struct {
+        const char* Name;
+        QStringList Arguments;
+        std::optional<QByteArray> History;
+        std::optional<QByteArray> Size;
+        int Pictures;
+        int Megabytes;
+    } cases[] = {
+        {"none", {}, std::nullopt, std::nullopt, 0, 2048},
+        {"option", {"--history", "12"}, std::nullopt, std::nullopt, 12, 2048},
+        {"fewest and most",
+         {"--history=1", "--history-size", "64"},
+         std::nullopt,
+         std::nullopt,
+         1,
+         64},
+        {"most",
+         {"--history", "240", "--history-size=65536"},
+         std::nullopt,
+         std::nullopt,
+         240,
+         65536},
+        {"variables", {}, "24", "100", 24, 100},
+        {"options over variables",
+         {"--history", "3", "--history-size", "70"},
+         "24",
+         "nothing",
+         3,
+         70},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TScopedVariable history(kHistoryVariable, c.History);
+        const TScopedVariable size(kHistorySizeVariable, c.Size);
+        const TViewerOptions options = Parse(c.Arguments);
+        EXPECT_EQ(options.History, c.Pictures);
+        EXPECT_EQ(options.HistorySizeMB, c.Megabytes);
+    }
+}
+
 TEST(ViewerOptionsTest, TheSourcesFileFromTheOptionElseTheEnvironment) {
     EXPECT_EQ(Parse({"--sources", "/tmp/a.json"}).SourcesFile, "/tmp/a.json");
     EXPECT_EQ(Parse({"--sources=b.json"}).SourcesFile, "b.json");
@@ -98,7 +143,9 @@ TEST(ViewerOptionsTest, HelpListsTheOptionsAndTheEnvironment) {
     EXPECT_EQ(help.rfind("Usage: pelorin-viewer", 0), 0u) << help;
     for (const std::string& listed :
          {std::string("--help"), std::string("--version"), std::string("--sources <FILE>"),
-          std::string("--refresh <MINUTES>"), std::string("-platform"),
+          std::string("--refresh <MINUTES>"), std::string("--history <N>"),
+          std::string("--history-size <MB>"), std::string(kHistoryVariable),
+          std::string(kHistorySizeVariable), std::string("-platform"),
           std::string("PELORIN_IMAGE_HOST"), std::string("PELORIN_SOURCES"),
           std::string(kRefreshVariable), DefaultSourcesFile().toStdString()})
         EXPECT_NE(help.find(listed), std::string::npos) << listed << " in " << help;
@@ -170,11 +217,21 @@ TEST(ViewerOptionsTest, RefusesWhatItDoesNotKnowWithAUsageLine) {
         return std::string(source) + " \"" + value +
                "\" is not a whole number of minutes from 1 to 1440.";
     };
+    const auto notPictures = [](const char* source, const char* value) {
+        return std::string(source) + " \"" + value +
+               "\" is not a whole number of pictures from 1 to 240.";
+    };
+    const auto notMegabytes = [](const char* source, const char* value) {
+        return std::string(source) + " \"" + value +
+               "\" is not a whole number of megabytes from 64 to 65536.";
+    };
     const struct {
         QStringList Arguments;
         std::string Problem;
         std::optional<QByteArray> Variable = std::nullopt;
         std::optional<QByteArray> TestSeconds = std::nullopt;
+        std::optional<QByteArray> History = std::nullopt;
+        std::optional<QByteArray> HistorySize = std::nullopt;
     } cases[] = {
         {{"--bogus"}, "Unknown option 'bogus'."},
         {{"-x"}, "Unknown option 'x'."},
@@ -198,10 +255,21 @@ TEST(ViewerOptionsTest, RefusesWhatItDoesNotKnowWithAUsageLine) {
          "PELORIN_TEST_REFRESH_SECONDS \"0\" is not a whole number of seconds from 1 to 86400.",
          std::nullopt,
          "0"},
+        {{"--history"}, "Missing value after '--history'."},
+        {{"--history", "0"}, notPictures("--history", "0")},
+        {{"--history", "241"}, notPictures("--history", "241")},
+        {{"--history", "ten"}, notPictures("--history", "ten")},
+        {{}, notPictures(kHistoryVariable, "-1"), std::nullopt, std::nullopt, "-1"},
+        {{"--history-size", "63"}, notMegabytes("--history-size", "63")},
+        {{"--history-size", "65537"}, notMegabytes("--history-size", "65537")},
+        {{"--history", "5", "--history-size", "1.5"}, notMegabytes("--history-size", "1.5")},
+        {{}, notMegabytes(kHistorySizeVariable, ""), std::nullopt, std::nullopt, std::nullopt, ""},
     };
     for (const auto& c : cases) {
         const TScopedVariable variable(kRefreshVariable, c.Variable);
         const TScopedVariable testSeconds(kTestSecondsVariable, c.TestSeconds);
+        const TScopedVariable history(kHistoryVariable, c.History);
+        const TScopedVariable historySize(kHistorySizeVariable, c.HistorySize);
         try {
             Parse(c.Arguments);
             ADD_FAILURE() << "accepted " << c.Arguments.join(' ').toStdString();

@@ -102,6 +102,13 @@ TEST(PictureStatusTest, LineTellsThePictureThenTheDownloadOrItsFailure) {
     none.Downloading = true;
     TPictureStatus unknownTime = shown;
     unknownTime.Taken = {};
+    TPictureStatus frame = shown;
+    frame.Frame = 2;
+    frame.Frames = 12;
+    frame.Taken = Utc(1, 40);
+    TPictureStatus fetching = frame;
+    fetching.FramesKept = 7;
+    fetching.FramesWanted = 12;
 
     const QString picture = QString("Europe \u00b7 5424 x 5424 pixels \u00b7 25 % \u00b7 ");
     const struct {
@@ -127,6 +134,11 @@ TEST(PictureStatusTest, LineTellsThePictureThenTheDownloadOrItsFailure) {
          picture + "02:00 UTC, 03:00 local, 14 min ago, stale", true},
         {"no time from the server", unknownTime, picture.chopped(3), false},
         {"no picture yet", none, "No picture yet \u00b7 Downloading 0 bytes", false},
+        {"a frame of a loop", frame,
+         picture + "Frame 3 of 12 \u00b7 01:40 UTC, 02:40 local, 34 min ago", false},
+        {"frames being fetched", fetching,
+         picture + "Frame 3 of 12 \u00b7 01:40 UTC, 02:40 local, 34 min ago \u00b7 Frames 7 of 12",
+         false},
     };
     for (const auto& c : cases) {
         const TStatusLine line = StatusLine(c.Status, Utc(2, 14, 30), locale);

@@ -32,4 +32,8 @@ TEST(PictureTipTest, SaysWhenThePictureWasTakenInLocalTimeWithTheDateWhenNotToda
     };
     for (const auto& c : cases)
         EXPECT_EQ(PictureTip("Europe", c.Taken, c.Now, locale), c.Tip) << c.Name;
+    // A kept picture's tip says how old it is.
+    EXPECT_EQ(PictureTip("Europe", Utc(15, 13, 15), Utc(15, 13, 40), locale, true),
+              "Europe, 14:15, 25 min ago");
+    EXPECT_EQ(PictureTip("Europe", QDateTime(), Utc(15, 13, 40), locale, true), "Europe");
 }

@@ -31,8 +31,8 @@ TEST(ViewerSettingsTest, TheHostTheListAndTheRefreshAreReadFromTheOptionsAndTheE
 
     EXPECT_EQ(settings.ImageHost, "[::1]:9000");
     EXPECT_EQ(settings.Sources,
-              (std::vector<TSource>{{"Loop", "https://images.example.org/loop.jpg?band=13"},
-                                    {"Host", "/pictures/host.jpg"}}));
+              (std::vector<TSource>{{"Loop", "https://images.example.org/loop.jpg?band=13", {}},
+                                    {"Host", "/pictures/host.jpg", {}}}));
     EXPECT_EQ(settings.RefreshInterval, std::chrono::minutes(5));
     // A URL as it is written; a path on the image host.
     EXPECT_EQ(settings.Location(0), "https://images.example.org/loop.jpg?band=13");

@@ -54,6 +54,15 @@ std::string Entry(const std::string& name, const std::string& location) {
     return R"({"name": ")" + name + R"(", "location": ")" + location + R"("})";
 }
 
+std::string WithFrames(const std::string& frames) {
+    return R"([{"name": "Disk", "location": "https://h/latest.jpg", "frames": )" + frames + "}]";
+}
+
+std::string Frames(const std::string& location,
+                   const std::string& fields = R"("every": 10, "count": 12)") {
+    return WithFrames(R"({"location": ")" + location + R"(", )" + fields + "}");
+}
+
 std::string Array(int entries) {
     std::string json = "[";
     for (int i = 0; i < entries; ++i)
@@ -129,7 +138,7 @@ const TFileCase kFiles[] = {
          Entry("Europe", "/e2.jpg") + "]",
      R"(, entry 3 ("Europe"): it has the same name as entry 1.)"},
     {"UnknownField", R"([{"name": "Europe", "url": "/e.jpg"}])",
-     R"(, entry 1 ("Europe"): it has the field "url"; an entry has only "name" and "location".)"},
+     R"(, entry 1 ("Europe"): it has the field "url"; an entry has only "name", "location" and "frames".)"},
     {"NoLocation", R"([{"name": "Europe"}])",
      R"(, entry 1 ("Europe"): it has no "location" text.)"},
     {"LocationNotText", R"([{"name": "Europe", "location": ["/e.jpg"]}])",
@@ -160,6 +169,38 @@ const TFileCase kFiles[] = {
      R"(, entry 1 ("Europe"): its location "https://user:secret@host/e.jpg" holds a user name or password.)"},
     {"LocationTooLong", "[" + Entry("Long", "/" + std::string(2048, 'a')) + "]",
      R"(, entry 1 ("Long"): its location is 2049 characters long; at most 2048 are allowed.)"},
+    {"FramesOfEveryField",
+     Frames("https://h/%Y/%m/%d/%j%H%M%%20.jpg", R"("every": 1, "delay": 0, "count": 240)"), ""},
+    {"FramesOnTheImageHost",
+     Frames("/fd/%Y%j%H%M.jpg", R"("every": 1440, "delay": 1440, "count": 1)"), ""},
+    {"FramesNotAnObject", WithFrames("12"),
+     R"(, entry 1 ("Disk"): its "frames" is not an object with a "location", "every" and "count".)"},
+    {"FramesUnknownField", Frames("/f/%H.jpg", R"("every": 10, "count": 2, "step": 1)"),
+     R"(, entry 1 ("Disk"): its frames have the field "step"; frames have only "location", "every", "delay" and "count".)"},
+    {"FramesWithoutLocation", WithFrames(R"({"every": 10, "count": 2})"),
+     R"(, entry 1 ("Disk"): its frames have no "location" text.)"},
+    {"FramesOtherField", Frames("https://h/%Y%b.jpg"),
+     R"(, entry 1 ("Disk"): its frames location "https://h/%Y%b.jpg": it has the field "%b"; only %Y %m %d %j %H %M and %% are allowed.)"},
+    {"FramesLonePercent", Frames("https://h/%Y%"),
+     R"(, entry 1 ("Disk"): its frames location "https://h/%Y%": it ends in a lone "%".)"},
+    {"FramesOtherScheme", Frames("ftp://h/%Y.jpg"),
+     R"(, entry 1 ("Disk"): its frames location "ftp://h/%Y.jpg")" + kUrlFault},
+    {"FramesSpace", Frames("/f/%Y %H.jpg"),
+     R"(, entry 1 ("Disk"): its frames location "/f/%Y %H.jpg")" + kCharacterFault},
+    {"FramesEveryZero", Frames("/f/%H.jpg", R"("every": 0, "count": 2)"),
+     R"(, entry 1 ("Disk"): its frames have no "every" that is a whole number from 1 to 1440.)"},
+    {"FramesEveryMissing", Frames("/f/%H.jpg", R"("count": 2)"),
+     R"(, entry 1 ("Disk"): its frames have no "every" that is a whole number from 1 to 1440.)"},
+    {"FramesEveryFraction", Frames("/f/%H.jpg", R"("every": 2.5, "count": 2)"),
+     R"(, entry 1 ("Disk"): its frames have no "every" that is a whole number from 1 to 1440.)"},
+    {"FramesEveryText", Frames("/f/%H.jpg", R"("every": "10", "count": 2)"),
+     R"(, entry 1 ("Disk"): its frames have no "every" that is a whole number from 1 to 1440.)"},
+    {"FramesCountTooMany", Frames("/f/%H.jpg", R"("every": 10, "count": 241)"),
+     R"(, entry 1 ("Disk"): its frames have no "count" that is a whole number from 1 to 240.)"},
+    {"FramesDelayTooLong", Frames("/f/%H.jpg", R"("every": 10, "delay": 1441, "count": 2)"),
+     R"(, entry 1 ("Disk"): its frames have no "delay" that is a whole number from 0 to 1440.)"},
+    {"FramesDelayNegative", Frames("/f/%H.jpg", R"("every": 10, "delay": -1, "count": 2)"),
+     R"(, entry 1 ("Disk"): its frames have no "delay" that is a whole number from 0 to 1440.)"},
 };
 INSTANTIATE_TEST_SUITE_P(Files, SourcesFileTest, ::testing::ValuesIn(kFiles),
                          [](const auto& row) { return std::string(row.param.Name); });
@@ -167,14 +208,28 @@ INSTANTIATE_TEST_SUITE_P(Files, SourcesFileTest, ::testing::ValuesIn(kFiles),
 TEST(SourcesFileReadTest, KeepsTheEntriesAsWrittenInTheirOrder) {
     TSourcesFolder folder;
     const std::vector<TSource> expected{
-        {"Sector \xe2\x80\x94 Europe", "https://images.example.org/sector/eu.jpg"},
-        {"Full disk", "http://127.0.0.1:8080/disk.jpg?band=13"},
-        {"Africa", "/graphics/satellite/africa.jpg"},
+        {"Sector \xe2\x80\x94 Europe", "https://images.example.org/sector/eu.jpg", {}},
+        {"Full disk", "http://127.0.0.1:8080/disk.jpg?band=13", {}},
+        {"Africa", "/graphics/satellite/africa.jpg", {}},
     };
     std::string json = "[";
     for (const TSource& source : expected)
         json += (json.size() > 1 ? ", " : "") + Entry(source.Name, source.Location);
     EXPECT_EQ(Read(folder.Write(json + "]")).Sources, expected);
+}
+
+TEST(SourcesFileReadTest, KeepsTheFramesOfAnEntryWithoutADelayAsNone) {
+    TSourcesFolder folder;
+    const auto sources =
+        Read(
+            folder.Write(
+                "[" + Entry("Plain", "/p.jpg") +
+                R"(, {"name": "Disk", "location": "/l.jpg", "frames": {"location": "/f/%Y%j%H%M.jpg", "every": 10, "count": 12}}, {"name": "Late", "location": "/m.jpg", "frames": {"location": "/g/%H.jpg", "every": 60, "delay": 20, "count": 3}}])"))
+            .Sources;
+    ASSERT_EQ(sources.size(), 3u);
+    EXPECT_EQ(sources[0].Frames, std::nullopt);
+    EXPECT_EQ(sources[1].Frames, (TFrames{"/f/%Y%j%H%M.jpg", 10, 0, 12}));
+    EXPECT_EQ(sources[2].Frames, (TFrames{"/g/%H.jpg", 60, 20, 3}));
 }
 
 TEST(SourcesFileReadTest, RefusesWhatIsNotAFileOfAtMostOneMebibyte) {
@@ -214,9 +269,9 @@ TEST_F(ChooseSourcesTest, WithoutAFileTheSixRegions) {
 
 TEST_F(ChooseSourcesTest, TheDefaultFileWhenItExistsAndTheNamedOneOverIt) {
     WriteDefault("[" + Entry("Default", "/d.jpg") + "]");
-    EXPECT_EQ(ChooseSources({}), (std::vector<TSource>{{"Default", "/d.jpg"}}));
+    EXPECT_EQ(ChooseSources({}), (std::vector<TSource>{{"Default", "/d.jpg", {}}}));
     const QString named = Folder().Write("[" + Entry("Named", "/n.jpg") + "]", "named.json");
-    EXPECT_EQ(ChooseSources(named), (std::vector<TSource>{{"Named", "/n.jpg"}}));
+    EXPECT_EQ(ChooseSources(named), (std::vector<TSource>{{"Named", "/n.jpg", {}}}));
 }
 
 TEST_F(ChooseSourcesTest, AMissingNamedFileOrABadDefaultFileIsRefused) {

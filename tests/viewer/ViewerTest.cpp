@@ -296,7 +296,7 @@ TEST_F(ViewerTest, AChosenListScrollsShowsLongNamesInFullAndTakesKeys) {
     std::vector<TSource> sources;
     for (int i = 0; i < 30; ++i)
         sources.push_back(
-            {"Picture " + std::to_string(i), "/pictures/" + std::to_string(i) + ".jpg"});
+            {"Picture " + std::to_string(i), "/pictures/" + std::to_string(i) + ".jpg", {}});
     sources[1].Name = longName;
     sources.back().Location =
         "http://127.0.0.1:" + std::to_string(server.Port()) + "/sector/latest.jpg?band=13";

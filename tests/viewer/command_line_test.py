@@ -27,7 +27,8 @@ class CommandLineTest(unittest.TestCase):
     def run_viewer(self, *arguments, **environment):
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PELORIN_SOURCES",
-                            "PELORIN_REFRESH_MINUTES", "PELORIN_TEST_REFRESH_SECONDS")}
+                            "PELORIN_REFRESH_MINUTES", "PELORIN_TEST_REFRESH_SECONDS",
+                            "PELORIN_HISTORY", "PELORIN_HISTORY_SIZE")}
         # The user's own list of pictures stays out of it.
         env["XDG_CONFIG_HOME"] = str(self.folder / "config")
         env.update(environment)
@@ -41,8 +42,9 @@ class CommandLineTest(unittest.TestCase):
                 result = self.run_viewer(option)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertTrue(result.stdout.startswith("Usage: pelorin-viewer"), result.stdout)
-                for listed in ("--help", "--sources", "--refresh", "PELORIN_IMAGE_HOST",
-                               "PELORIN_SOURCES", "PELORIN_REFRESH_MINUTES",
+                for listed in ("--help", "--sources", "--refresh", "--history", "--history-size",
+                               "PELORIN_IMAGE_HOST", "PELORIN_SOURCES", "PELORIN_REFRESH_MINUTES",
+                               "PELORIN_HISTORY", "PELORIN_HISTORY_SIZE",
                                "Double-click the picture", "Ctrl+Return",
                                str(self.folder / "config/pelorin-viewer/sources.json")):
                     self.assertIn(listed, result.stdout)
@@ -88,6 +90,9 @@ class CommandLineTest(unittest.TestCase):
             (["--refresh", "0"], {}, '--refresh "0" is not a whole number of minutes'),
             ([], {"PELORIN_REFRESH_MINUTES": "1441"},
              'PELORIN_REFRESH_MINUTES "1441" is not a whole number of minutes'),
+            (["--history", "241"], {}, '--history "241" is not a whole number of pictures'),
+            ([], {"PELORIN_HISTORY_SIZE": "32"},
+             'PELORIN_HISTORY_SIZE "32" is not a whole number of megabytes from 64 to 65536.'),
         ]
         for result in self.refused(cases):
             self.assertIn("\nUsage: pelorin-viewer ", result.stderr)
@@ -109,6 +114,11 @@ class CommandLineTest(unittest.TestCase):
              f'The sources file "{missing}" does not exist.'),
             ([], {"PELORIN_SOURCES": bad}, f'The sources file "{bad}" holds no entries.'),
             ([], {}, f'The sources file "{default}", entry 1: it has no "name" text.'),
+            (["--sources", self.write("frames.json", json.dumps([{
+                "name": "Disk", "location": "/l.jpg",
+                "frames": {"location": "/f/%S.jpg", "every": 10, "count": 2}}]))], {},
+             'The sources file "' + str(self.folder / "frames.json") +
+             '", entry 1 ("Disk"): its frames location "/f/%S.jpg": it has the field "%S"'),
             # The image host is checked first, whatever the file holds.
             (["--sources", good], {"PELORIN_IMAGE_HOST": "http://host"},
              'PELORIN_IMAGE_HOST "http://host" is not a host or host:port'),
