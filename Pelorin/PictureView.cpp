@@ -99,8 +99,8 @@ public:
     void LookAtArrival();
     // Shows the control's picture in place of what arrived, when that was shown.
     void EndArrival();
-    // The rows of the shown picture to draw: those that have arrived.
-    int RowsShown() const;
+    // The rows of the shown picture that have arrived: all of them but while rows arrive.
+    int RowsArrived() const;
     // Repaints what a tile that came changes: its place when it is of the reduction drawn last,
     // else the whole view.
     void UpdateTile(const TTileKey& key);
@@ -143,6 +143,8 @@ public:
     std::shared_ptr<const imaging::TArrivingPicture> FArriving;
     std::shared_ptr<const imaging::TArrivingPicture> FArrived;
     imaging::TArrivingPicture::TSight FSight;
+    // The rows of the sight before it: drawn until the tiles of the rows since have come.
+    int FRowsBefore = 0;
     int FPercent = -1;
     int FScans = -1;
     QTimer FArrivalTimer;
@@ -256,6 +258,7 @@ void TPictureViewPrivate::LookAtArrival() {
         sight.Rows < FSight.Rows + kArrivalStep * FLayout.Factor)
         return;
     const int before = FSight.Picture ? FSight.Rows : -1;
+    FRowsBefore = std::max(before, 0);
     FSight = std::move(sight);
     const QString location =
         QString::fromStdString(TWebPicturePrivate::Location(*FControl->WebPicture()));
@@ -324,7 +327,7 @@ void TPictureViewPrivate::UpdateRows(int first, int end) {
             .adjusted(-2, -2, 2, 2));
 }
 
-int TPictureViewPrivate::RowsShown() const {
+int TPictureViewPrivate::RowsArrived() const {
     if (FSight.Picture && FSight.Kind == imaging::TArrivingPicture::TKind::Rows)
         return FSight.Rows;
     return FPicture ? FPicture->Size().height() : 0;
@@ -509,11 +512,19 @@ void TPictureView::paintEvent(QPaintEvent*) {
     std::vector<TTileKey> missing =
         d->FPainter.Paint(painter, layout, background, d->FOverview, d->FTiles, d->FDrewInterim);
     // Of a picture arriving by rows, the rows to come are the window colour, and their tiles
-    // are not worth converting yet.
-    const int rows = d->RowsShown();
+    // are not worth converting yet. The rows that came last are drawn once their tiles have
+    // come: the tiles they stand in for hold fewer rows.
+    const int rows = d->RowsArrived();
     if (rows < geometry.Picture().height()) {
+        const bool waiting = std::any_of(missing.begin(), missing.end(), [&](const TTileKey& key) {
+            const QRect tile = TileRect(key);
+            return key.Factor == layout.Factor &&
+                   (tile.bottom() + 1) * key.Factor > d->FRowsBefore &&
+                   tile.top() * key.Factor < rows;
+        });
+        const int drawn = waiting ? d->FRowsBefore : rows;
         const QRectF whole = geometry.Extent();
-        const double top = std::max(extent.top(), whole.top() + whole.height() * rows /
+        const double top = std::max(extent.top(), whole.top() + whole.height() * drawn /
                                                                     geometry.Picture().height());
         if (top < extent.bottom())
             painter.fillRect(QRectF(extent.left(), top, extent.width(), extent.bottom() - top),
