@@ -13,11 +13,13 @@ TArrivingScans::TArrivingScans(const TPlanes& planes, std::size_t totalBytes)
     : FWidth(planes.Width), FHeight(planes.Height), FHFactor(planes.HFactor),
       FVFactor(planes.VFactor), FTotalBytes(totalBytes),
       FSteps(ReductionSteps(planes.Width, planes.Height)) {
-    // The picture's first reduced copy, or the image itself when it keeps none.
-    if (!FSteps.empty()) {
-        FFactor = FSteps.front();
-        FSteps.erase(FSteps.begin());
-    }
+    // The picture's second reduced copy (an eighth across, enough to draw the whole picture on
+    // a screen), or its first, or the image itself when it keeps none: two of them at a time,
+    // the one shown and the one a pass makes, take less than the first copy would alone.
+    const std::size_t skipped = std::min<std::size_t>(FSteps.size(), 2);
+    for (std::size_t step = 0; step < skipped; ++step)
+        FFactor *= FSteps[step];
+    FSteps.erase(FSteps.begin(), FSteps.begin() + static_cast<std::ptrdiff_t>(skipped));
 }
 
 void TArrivingScans::BeginPass() {

@@ -1,7 +1,8 @@
 #pragma once
 // The pictures of a JPEG of several scans while they arrive: now and then, after a scan, the
 // decoder runs an output pass over the whole image, and each row of blocks it gives is reduced at
-// once into a copy that takes a sixteenth of the image's planes (a small image is copied whole).
+// once into a copy that takes a sixty-fourth of the image's planes (a sixteenth for a smaller
+// image, which keeps one reduced copy; a small image is copied whole).
 // Once the pass is done the copy is published, and the next pass writes into a copy of its own,
 // so readers draw a copy that no longer changes (see TArrivingPicture).
 
