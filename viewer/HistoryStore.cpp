@@ -147,25 +147,49 @@ std::vector<THistoryStore::TVersion> VersionsIn(const QString& folder) {
     return versions;
 }
 
-// Removes the versions received first (by their ids) until all the entries' files take at most
-// `most` bytes.
+// The ids of the whole versions in an entry's folder.
+std::set<QString> WholeIn(const QString& folder) {
+    std::set<QString> whole;
+    for (const THistoryStore::TVersion& version : VersionsIn(folder))
+        whole.insert(version.Id);
+    return whole;
+}
+
+// A temporary file, or a version's file that is not part of a whole one: left by a writer
+// stopped midway, it never becomes whole.
+bool Stray(const QString& name, const std::set<QString>& whole) {
+    const auto version = kVersionName.match(name);
+    return kTemporaryName.match(name).hasMatch() ||
+           (version.hasMatch() && !whole.contains(version.captured(1)));
+}
+
+// Until all the entries' files take at most `most` bytes, removes strays, then the versions
+// received first (by their ids). Under the lock no other writer is midway, so a stray is never
+// a version to be: it goes before any whole version.
 void KeepWithinBytes(const QString& store, qint64 most) {
     qint64 total = 0;
+    QFileInfoList strays;
     // By id, so received first: the entry's folder of each.
     std::map<QString, QString> versions;
     for (const QFileInfo& entry :
          QDir(store).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         if (!kEntryName.match(entry.fileName()).hasMatch())
             continue;
+        const std::set<QString> whole = WholeIn(entry.filePath());
         for (const QFileInfo& file : FilesOf(entry.filePath())) {
             const auto match = kVersionName.match(file.fileName());
-            if (!match.hasMatch() && !kTemporaryName.match(file.fileName()).hasMatch())
+            if (Stray(file.fileName(), whole))
+                strays.append(file);
+            else if (!match.hasMatch())
                 continue;
-            total += file.size();
-            if (match.hasMatch() && match.captured(2) == "meta")
+            else if (match.captured(2) == "meta")
                 versions.emplace(match.captured(1), entry.filePath());
+            total += file.size();
         }
     }
+    for (auto stray = strays.begin(); stray != strays.end() && total > most; ++stray)
+        if (Remove(stray->filePath()))
+            total -= stray->size();
     for (auto version = versions.begin(); version != versions.end() && total > most; ++version) {
         for (const QString& suffix : {kMeta, kPicture})
             total -= QFileInfo(version->second + "/" + version->first + suffix).size();
@@ -281,17 +305,12 @@ void THistoryStore::Tidy(const std::vector<std::string>& listed, const QDateTime
         if (!kEntryName.match(entry.fileName()).hasMatch())
             continue;
         const QString folder = entry.filePath();
-        std::set<QString> whole;
-        for (const TVersion& version : VersionsIn(folder))
-            whole.insert(version.Id);
+        const std::set<QString> whole = WholeIn(folder);
         QDateTime lastSeen = HistoryFileModified(folder);
         for (const QFileInfo& file : FilesOf(folder)) {
-            const auto version = kVersionName.match(file.fileName());
-            const bool stray = kTemporaryName.match(file.fileName()).hasMatch() ||
-                               (version.hasMatch() && !whole.contains(version.captured(1)));
-            if (stray && OlderThan(file, now, kStrayAge))
+            if (Stray(file.fileName(), whole) && OlderThan(file, now, kStrayAge))
                 Remove(file.filePath());
-            else if (file.fileName() == kSeen || version.hasMatch())
+            else if (file.fileName() == kSeen || kVersionName.match(file.fileName()).hasMatch())
                 lastSeen = std::max(lastSeen, HistoryFileModified(file.filePath()));
         }
         if (listedNames.contains(entry.fileName())) {

@@ -62,9 +62,10 @@ public:
     // sets), unless the newest version from the same location and of the same time taken has
     // the same bytes, or it is older than every version that the entry keeps. A frame (Taken)
     // replaces the version of its location and time. Room is made first, so that the bounds hold
-    // at every moment: the oldest versions of the entry by time beyond the count, then of all
-    // entries those received first beyond the size. Returns Kept, Unchanged (the same bytes),
-    // Older, or Failed when the store cannot be written (logged) or the bytes are too many.
+    // at every moment: the oldest versions of the entry by time beyond the count, then beyond the
+    // size the files that writers stopped midway left, then of all entries the versions received
+    // first. Returns Kept, Unchanged (the same bytes), Older, or Failed when the store cannot be
+    // written (logged) or the bytes are too many.
     enum class TAdded { Kept, Unchanged, Older, Failed };
     TAdded Add(const std::string& entry, std::span<const std::uint8_t> bytes,
                THistoryMeta meta) const;
