@@ -161,6 +161,7 @@ void Memory(benchmark::State& state, const Bytes& jpeg, const TFilledHistory& hi
         TLoopFrames frames(history.Store());
         MakeLoop(frames);
         state.counters["made_resident_bytes"] = StatusBytes("VmRSS");
+        state.counters["made_peak_bytes"] = StatusBytes("VmHWM");
         PlayLoop(shown.View(), frames);
         state.counters["peak_bytes"] = StatusBytes("VmHWM");
         state.counters["resident_bytes"] = StatusBytes("VmRSS");

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <future>
-#include <optional>
 #include <set>
-#include <utility>
 
 TLoopFrames::TLoopFrames(THistoryStore store) : FStore(std::move(store)), FCalls(*this) {}
 
@@ -15,43 +13,28 @@ TLoopFrames::~TLoopFrames() {
 void TLoopFrames::Load(const std::string& entry, QSize drawn) {
     const unsigned load = ++FLatest;
     FWorker.Run([this, load, entry, drawn, before = FFrames] {
-        // Each version once, with its frame when it was decoded before.
-        std::vector<std::pair<THistoryStore::TVersion, std::optional<TFrame>>> versions;
+        std::vector<TFrame> frames;
         std::set<QByteArray> hashes;
-        for (THistoryStore::TVersion& version : FStore.Versions(entry)) {
+        for (const THistoryStore::TVersion& version : FStore.Versions(entry)) {
+            if (FLatest != load)
+                return;
             if (!hashes.insert(version.Meta.Hash).second)
                 continue;
             const auto known = std::find_if(before.begin(), before.end(),
                                             [&](const TFrame& f) { return f.Id == version.Id; });
-            versions.emplace_back(std::move(version), known != before.end()
-                                                          ? std::optional<TFrame>(*known)
-                                                          : std::nullopt);
-        }
-        // The bytes of the next version to decode are read and checked on a thread of their own
-        // while the one before decodes.
-        const auto readFrom = [&](std::size_t from) {
-            while (from < versions.size() && versions[from].second)
-                ++from;
-            if (from == versions.size())
-                return std::future<std::optional<std::vector<std::uint8_t>>>();
-            return std::async(std::launch::async, [this, entry, version = versions[from].first] {
-                return FStore.Bytes(entry, version);
-            });
-        };
-        auto next = readFrom(0);
-        std::vector<TFrame> frames;
-        for (std::size_t i = 0; i < versions.size(); ++i) {
-            if (FLatest != load)
-                return;
-            const auto& [version, known] = versions[i];
-            if (known) {
+            if (known != before.end()) {
                 frames.push_back(*known);
                 continue;
             }
-            const auto bytes = next.get();
-            next = readFrom(i + 1);
-            TPictureFrame picture = bytes ? TPictureFrame::Decode(*bytes, drawn) : TPictureFrame();
-            if (!picture.IsNull())
+            // The bytes are checked on a thread of their own while they decode; the frame of
+            // bytes that are not those described is dropped.
+            const auto bytes = FStore.UncheckedBytes(entry, version);
+            if (!bytes)
+                continue;
+            auto described = std::async(std::launch::async,
+                                        [&] { return FStore.Describes(entry, version, *bytes); });
+            TPictureFrame picture = TPictureFrame::Decode(*bytes, drawn);
+            if (described.get() && !picture.IsNull())
                 frames.push_back({version.Id, version.Meta.Time(), std::move(picture)});
         }
         FCalls.Post([this, load, frames = std::move(frames)]() mutable {
