@@ -11,4 +11,8 @@ namespace imaging {
 // be had.
 TPlanes ReducePlanes(const TPlanes& planes, int factor);
 
+// The image smoothly scaled down to width x height, its subsampling kept; its decoded rows
+// scaled alike. Raises EImageOutOfMemory when the memory cannot be had.
+TPlanes ScalePlanes(const TPlanes& planes, int width, int height);
+
 } // namespace imaging

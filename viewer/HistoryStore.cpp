@@ -48,6 +48,12 @@ QString EntryFolderName(const std::string& entry) {
     return QString::fromLatin1(hash.toHex().left(32));
 }
 
+// Where the version's bytes are.
+QString PicturePath(const QString& folder, const std::string& entry,
+                    const THistoryStore::TVersion& version) {
+    return folder + "/" + EntryFolderName(entry) + "/" + version.Id + kPicture;
+}
+
 QString NewId(const QDateTime& received) {
     return QStringLiteral("%1-%2")
         .arg(received.toMSecsSinceEpoch(), 13, 10, QChar('0'))
@@ -213,19 +219,27 @@ std::vector<THistoryStore::TVersion> THistoryStore::Versions(const std::string& 
 
 std::optional<std::vector<std::uint8_t>> THistoryStore::Bytes(const std::string& entry,
                                                               const TVersion& version) const {
-    const QString path = FFolder + "/" + EntryFolderName(entry) + "/" + version.Id + kPicture;
-    auto bytes = ReadHistoryFile(path, THistoryMeta::kMaxBytes);
-    if (!bytes)
+    auto bytes = UncheckedBytes(entry, version);
+    if (!bytes || !Describes(entry, version, *bytes))
         return std::nullopt;
-    const QByteArrayView view(reinterpret_cast<const char*>(bytes->data()),
-                              static_cast<qsizetype>(bytes->size()));
-    if (static_cast<qint64>(bytes->size()) != version.Meta.Size ||
-        HistoryHash(view) != version.Meta.Hash) {
-        qCInfo(lcHistory).noquote() << "Skipped" << path + ":"
-                                    << "its bytes are not those described";
-        return std::nullopt;
-    }
     return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>>
+THistoryStore::UncheckedBytes(const std::string& entry, const TVersion& version) const {
+    return ReadHistoryFile(PicturePath(FFolder, entry, version), THistoryMeta::kMaxBytes);
+}
+
+bool THistoryStore::Describes(const std::string& entry, const TVersion& version,
+                              std::span<const std::uint8_t> bytes) const {
+    const QByteArrayView view(reinterpret_cast<const char*>(bytes.data()),
+                              static_cast<qsizetype>(bytes.size()));
+    if (static_cast<qint64>(bytes.size()) == version.Meta.Size &&
+        HistoryHash(view) == version.Meta.Hash)
+        return true;
+    qCInfo(lcHistory).noquote() << "Skipped" << PicturePath(FFolder, entry, version) + ":"
+                                << "its bytes are not those described";
+    return false;
 }
 
 THistoryStore::TAdded THistoryStore::Add(const std::string& entry,

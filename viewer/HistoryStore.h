@@ -57,6 +57,13 @@ public:
     // The version's bytes, when they are those its description names; none otherwise (logged).
     std::optional<std::vector<std::uint8_t>> Bytes(const std::string& entry,
                                                    const TVersion& version) const;
+    // Bytes in two steps, for a reader that checks them while it decodes them: the file's bytes
+    // unchecked, none when it cannot be read (logged), and whether bytes are those the version's
+    // description names (logged when not).
+    std::optional<std::vector<std::uint8_t>> UncheckedBytes(const std::string& entry,
+                                                            const TVersion& version) const;
+    bool Describes(const std::string& entry, const TVersion& version,
+                   std::span<const std::uint8_t> bytes) const;
 
     // Keeps the bytes as a version of the entry, with their description (whose Size and Hash it
     // sets), unless the newest version from the same location and of the same time taken has
