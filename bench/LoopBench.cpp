@@ -10,7 +10,8 @@
 //                        the loop is made and while it plays;
 //   loop/memory          the peak and the resident size of the process once it shows one picture,
 //                        the full disk decoded whole in the view, and once it has made and played
-//                        the loop besides: to be run alone, a process each time.
+//                        the loop besides (its resident size also once the loop is made, before
+//                        it plays): to be run alone, a process each time.
 
 #include "BenchImages.h"
 #include "BenchWindow.h"
@@ -159,6 +160,8 @@ void Memory(benchmark::State& state, const Bytes& jpeg, const TFilledHistory& hi
         state.counters["one_picture_resident_bytes"] = StatusBytes("VmRSS");
         TLoopFrames frames(history.Store());
         MakeLoop(frames);
+        state.counters["made_resident_bytes"] = StatusBytes("VmRSS");
+        state.counters["made_peak_bytes"] = StatusBytes("VmHWM");
         PlayLoop(shown.View(), frames);
         state.counters["peak_bytes"] = StatusBytes("VmHWM");
         state.counters["resident_bytes"] = StatusBytes("VmRSS");

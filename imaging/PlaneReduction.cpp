@@ -1,5 +1,11 @@
 #include "imaging/PlaneReduction.h"
 
+#include "imaging/OutOfMemory.h"
+
+#include <QImage>
+
+#include <cstring>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -174,6 +180,29 @@ std::vector<int> ReductionSteps(int width, int height) {
         height = (height + step - 1) / step;
     }
     return steps;
+}
+
+TPlanes ScalePlanes(const TPlanes& planes, int width, int height) {
+    TPlanes scaled = AllocatePlanes(width, height, planes.HFactor, planes.VFactor);
+    scaled.DecodedRows = static_cast<int>(
+        (std::int64_t{planes.DecodedRows} * height + planes.Height - 1) / planes.Height);
+    for (int c = 0; c < (planes.Gray() ? 1 : 3); ++c) {
+        const int fromWidth = c ? planes.ChromaWidth() : planes.Width;
+        const int fromRows = c ? planes.DecodedChromaRows() : planes.DecodedRows;
+        const int toWidth = c ? scaled.ChromaWidth() : width;
+        const int toRows = c ? scaled.DecodedChromaRows() : scaled.DecodedRows;
+        const QImage from(planes.Plane[c], fromWidth, fromRows, planes.Stride[c],
+                          QImage::Format_Grayscale8);
+        const QImage to =
+            from.scaled(toWidth, toRows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_Grayscale8);
+        if (to.isNull())
+            throw EImageOutOfMemory();
+        for (int y = 0; y < toRows; ++y)
+            std::memcpy(scaled.Plane[c] + std::ptrdiff_t{y} * scaled.Stride[c], to.constScanLine(y),
+                        static_cast<std::size_t>(toWidth));
+    }
+    return scaled;
 }
 
 } // namespace imaging

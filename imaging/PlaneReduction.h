@@ -28,4 +28,8 @@ void ReducePlaneRows(const TPlanes& planes, int c, int from, int rows, int facto
 // pixels across and down.
 std::vector<int> ReductionSteps(int width, int height);
 
+// The image smoothly scaled down to width x height, its subsampling kept; its decoded rows
+// scaled alike. Raises EImageOutOfMemory when the memory cannot be had.
+TPlanes ScalePlanes(const TPlanes& planes, int width, int height);
+
 } // namespace imaging

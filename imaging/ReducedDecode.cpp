@@ -2,9 +2,11 @@
 
 #include "imaging/ImageErrors.h"
 #include "imaging/ImagePicture.h"
+#include "imaging/ImageScaling.h"
 #include "imaging/JpegDecoder.h"
 #include "imaging/OutOfMemory.h"
 #include "imaging/PlanarPicture.h"
+#include "imaging/PlaneReduction.h"
 #include "imaging/Planes.h"
 #include "imaging/StandInPicture.h"
 
@@ -25,13 +27,18 @@ struct HandleCloser {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
 
+// The size the image is drawn at fitted within `within`, never enlarged.
+QSize DrawnWithin(QSize image, QSize within) {
+    const double scale = std::min(
+        {double(within.width()) / image.width(), double(within.height()) / image.height(), 1.0});
+    return {static_cast<int>(std::ceil(image.width() * scale)),
+            static_cast<int>(std::ceil(image.height() * scale))};
+}
+
 // The largest power of two up to `most` by which the image is still as large as it is drawn
 // fitted within `within`.
 int ReductionWithin(QSize image, QSize within, int most) {
-    const double scale = std::min(
-        {double(within.width()) / image.width(), double(within.height()) / image.height(), 1.0});
-    const QSize drawn(static_cast<int>(std::ceil(image.width() * scale)),
-                      static_cast<int>(std::ceil(image.height() * scale)));
+    const QSize drawn = DrawnWithin(image, within);
     int factor = 1;
     while (factor < most && ReducedSize(image, 2 * factor).width() >= drawn.width() &&
            ReducedSize(image, 2 * factor).height() >= drawn.height())
@@ -39,8 +46,9 @@ int ReductionWithin(QSize image, QSize within, int most) {
     return factor;
 }
 
-// The JPEG's frame in planes reduced by libjpeg-turbo as it decodes; null for a file or a sampling
-// that it leaves to the whole decode, or when it needs no reduction.
+// The JPEG's frame in planes reduced by libjpeg-turbo as it decodes, then scaled down to the size
+// it is drawn at; null for a file or a sampling that it leaves to the whole decode, or when it
+// needs no reduction.
 std::shared_ptr<const TDecodedPicture>
 DecodeJpegReduced(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits, QSize within) {
     const std::unique_ptr<void, HandleCloser> handle(tjInitDecompress());
@@ -86,8 +94,11 @@ DecodeJpegReduced(std::span<const std::uint8_t> bytes, const TDecodeLimits& limi
                                 strides, held.height(), 0) != 0 &&
         tjGetErrorCode(handle.get()) != TJERR_WARNING)
         return nullptr;
+    const QSize drawn = DrawnWithin(size, within);
+    if (drawn != held)
+        planes = ScalePlanes(planes, drawn.width(), drawn.height());
     return std::make_shared<const TStandInPicture>(
-        std::make_shared<const TPlanarPicture>(std::move(planes)), size, factor);
+        std::make_shared<const TPlanarPicture>(std::move(planes)), size);
 }
 
 } // namespace
@@ -106,11 +117,15 @@ std::shared_ptr<const TDecodedPicture> DecodePictureWithin(std::span<const std::
         const int factor = ReductionWithin(size, within, 1 << 30);
         if (factor == 1)
             return whole;
-        const QSize held = ReducedSize(size, factor);
-        return std::make_shared<const TStandInPicture>(
-            std::make_shared<const TImagePicture>(
-                whole->ReducedPart(factor, QRect(QPoint(), held))),
-            size, factor);
+        const QImage reduced =
+            whole->ReducedPart(factor, QRect(QPoint(), ReducedSize(size, factor)));
+        const QSize drawn = DrawnWithin(size, within);
+        const QImage held =
+            reduced.size() == drawn ? reduced : ScaleImage(reduced, reduced.rect(), drawn);
+        if (held.isNull())
+            throw EImageOutOfMemory();
+        return std::make_shared<const TStandInPicture>(std::make_shared<const TImagePicture>(held),
+                                                       size);
     });
 }
 

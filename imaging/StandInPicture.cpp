@@ -3,19 +3,15 @@
 #include "imaging/OutOfMemory.h"
 #include "imaging/RenderGeometry.h"
 
+#include <QPainter>
+
 namespace imaging {
 
 namespace {
 
-int Up(int value, int divisor) {
-    return (value + divisor - 1) / divisor;
-}
-
-// The pixels of a reduction by `scale` that cover part.
-QRect Covering(const QRect& part, int scale) {
-    const QPoint topLeft(part.left() / scale, part.top() / scale);
-    return {topLeft, QPoint(Up(part.right() + 1, scale) - 1, Up(part.bottom() + 1, scale) - 1)};
-}
+// Held pixels around those behind a part, so that smooth scaling at its edges samples the same
+// neighbours as it would across the whole image.
+constexpr int kMargin = 2;
 
 } // namespace
 
@@ -23,25 +19,48 @@ void TStandInPicture::Render(QPainter& painter, const QRect& target, const QRect
     const QRect cut = source & QRect(QPoint(), FSize);
     if (cut.isEmpty())
         return;
-    FHeld->Render(painter, target, Covering(cut, FFactor));
+    const QSize held = FHeld->Size();
+    const double perX = double(held.width()) / FSize.width();
+    const double perY = double(held.height()) / FSize.height();
+    const QRect behind =
+        QRectF(cut.left() * perX, cut.top() * perY, cut.width() * perX, cut.height() * perY)
+            .toAlignedRect() &
+        QRect(QPoint(), held);
+    FHeld->Render(painter, target, behind);
 }
 
 QImage TStandInPicture::ReducedPart(int factor, const QRect& part) const {
-    if (factor < 1 || (factor & (factor - 1)) != 0)
-        return {};
-    if (factor >= FFactor)
-        return FHeld->ReducedPart(factor / FFactor, part);
     const QRect cut = PartOfReduction(FSize, factor, part);
     if (cut.isEmpty())
         return {};
-    const int scale = FFactor / factor;
-    const QRect held = Covering(cut, scale);
-    const QImage coarse = FHeld->ReducedPart(1, held);
-    if (coarse.isNull())
+    // Held pixels per pixel of the reduction; the held picture's own reduction by the largest
+    // power of two that keeps at least as many pixels is scaled the rest of the way.
+    const QSize held = FHeld->Size();
+    const double perX = double(held.width()) * factor / FSize.width();
+    const double perY = double(held.height()) * factor / FSize.height();
+    int step = 1;
+    while (2 * step <= perX && 2 * step <= perY)
+        step *= 2;
+    const double x = perX / step;
+    const double y = perY / step;
+    const QRect from = QRectF(cut.left() * x, cut.top() * y, cut.width() * x, cut.height() * y)
+                           .toAlignedRect()
+                           .adjusted(-kMargin, -kMargin, kMargin, kMargin) &
+                       QRect(QPoint(), ReducedSize(held, step));
+    const QImage source = FHeld->ReducedPart(step, from);
+    if (source.isNull())
         return {};
     return TranslateBadAlloc([&] {
-        return coarse.scaled(coarse.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-            .copy(QRect(cut.topLeft() - held.topLeft() * scale, cut.size()));
+        QImage scaled(cut.size(), source.format());
+        if (scaled.isNull())
+            return scaled;
+        scaled.fill(Qt::black);
+        QPainter painter(&scaled);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(1 / x, 1 / y);
+        painter.translate(-cut.left() * x, -cut.top() * y);
+        painter.drawImage(QPointF(from.topLeft()), source);
+        return scaled;
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A decoded picture held reduced, standing in for the whole image: it has the image's size, and
-// draws and gives reduced parts from the fewer pixels it holds (parts finer than those are
-// enlarged, each held pixel a square). What a loop of frames holds of each frame.
+// draws and gives reduced parts from the fewer pixels it holds, smoothly scaled (parts finer than
+// those are enlarged). What a loop of frames holds of each frame.
 
 #include "imaging/PictureService.h"
 
@@ -11,9 +11,9 @@ namespace imaging {
 
 class TStandInPicture final : public TDecodedPicture {
 public:
-    // held is the image of `size` reduced by factor, a power of two: ReducedSize(size, factor).
-    TStandInPicture(std::shared_ptr<const TDecodedPicture> held, QSize size, int factor)
-        : FHeld(std::move(held)), FSize(size), FFactor(factor) {}
+    // held is the image of `size` scaled down to held's own size.
+    TStandInPicture(std::shared_ptr<const TDecodedPicture> held, QSize size)
+        : FHeld(std::move(held)), FSize(size) {}
 
     QSize Size() const override { return FSize; }
     void Render(QPainter& painter, const QRect& target, const QRect& source) const override;
@@ -22,7 +22,6 @@ public:
 private:
     const std::shared_ptr<const TDecodedPicture> FHeld;
     const QSize FSize;
-    const int FFactor;
 };
 
 } // namespace imaging

@@ -48,6 +48,12 @@ QString EntryFolderName(const std::string& entry) {
     return QString::fromLatin1(hash.toHex().left(32));
 }
 
+// Where the version's bytes are.
+QString PicturePath(const QString& folder, const std::string& entry,
+                    const THistoryStore::TVersion& version) {
+    return folder + "/" + EntryFolderName(entry) + "/" + version.Id + kPicture;
+}
+
 QString NewId(const QDateTime& received) {
     return QStringLiteral("%1-%2")
         .arg(received.toMSecsSinceEpoch(), 13, 10, QChar('0'))
@@ -147,25 +153,49 @@ std::vector<THistoryStore::TVersion> VersionsIn(const QString& folder) {
     return versions;
 }
 
-// Removes the versions received first (by their ids) until all the entries' files take at most
-// `most` bytes.
+// The ids of the whole versions in an entry's folder.
+std::set<QString> WholeIn(const QString& folder) {
+    std::set<QString> whole;
+    for (const THistoryStore::TVersion& version : VersionsIn(folder))
+        whole.insert(version.Id);
+    return whole;
+}
+
+// A temporary file, or a version's file that is not part of a whole one: left by a writer
+// stopped midway, it never becomes whole.
+bool Stray(const QString& name, const std::set<QString>& whole) {
+    const auto version = kVersionName.match(name);
+    return kTemporaryName.match(name).hasMatch() ||
+           (version.hasMatch() && !whole.contains(version.captured(1)));
+}
+
+// Until all the entries' files take at most `most` bytes, removes strays, then the versions
+// received first (by their ids). Under the lock no other writer is midway, so a stray is never
+// a version to be: it goes before any whole version.
 void KeepWithinBytes(const QString& store, qint64 most) {
     qint64 total = 0;
+    QFileInfoList strays;
     // By id, so received first: the entry's folder of each.
     std::map<QString, QString> versions;
     for (const QFileInfo& entry :
          QDir(store).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         if (!kEntryName.match(entry.fileName()).hasMatch())
             continue;
+        const std::set<QString> whole = WholeIn(entry.filePath());
         for (const QFileInfo& file : FilesOf(entry.filePath())) {
             const auto match = kVersionName.match(file.fileName());
-            if (!match.hasMatch() && !kTemporaryName.match(file.fileName()).hasMatch())
+            if (Stray(file.fileName(), whole))
+                strays.append(file);
+            else if (!match.hasMatch())
                 continue;
-            total += file.size();
-            if (match.hasMatch() && match.captured(2) == "meta")
+            else if (match.captured(2) == "meta")
                 versions.emplace(match.captured(1), entry.filePath());
+            total += file.size();
         }
     }
+    for (auto stray = strays.begin(); stray != strays.end() && total > most; ++stray)
+        if (Remove(stray->filePath()))
+            total -= stray->size();
     for (auto version = versions.begin(); version != versions.end() && total > most; ++version) {
         for (const QString& suffix : {kMeta, kPicture})
             total -= QFileInfo(version->second + "/" + version->first + suffix).size();
@@ -189,19 +219,27 @@ std::vector<THistoryStore::TVersion> THistoryStore::Versions(const std::string& 
 
 std::optional<std::vector<std::uint8_t>> THistoryStore::Bytes(const std::string& entry,
                                                               const TVersion& version) const {
-    const QString path = FFolder + "/" + EntryFolderName(entry) + "/" + version.Id + kPicture;
-    auto bytes = ReadHistoryFile(path, THistoryMeta::kMaxBytes);
-    if (!bytes)
+    auto bytes = UncheckedBytes(entry, version);
+    if (!bytes || !Describes(entry, version, *bytes))
         return std::nullopt;
-    const QByteArrayView view(reinterpret_cast<const char*>(bytes->data()),
-                              static_cast<qsizetype>(bytes->size()));
-    if (static_cast<qint64>(bytes->size()) != version.Meta.Size ||
-        HistoryHash(view) != version.Meta.Hash) {
-        qCInfo(lcHistory).noquote() << "Skipped" << path + ":"
-                                    << "its bytes are not those described";
-        return std::nullopt;
-    }
     return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>>
+THistoryStore::UncheckedBytes(const std::string& entry, const TVersion& version) const {
+    return ReadHistoryFile(PicturePath(FFolder, entry, version), THistoryMeta::kMaxBytes);
+}
+
+bool THistoryStore::Describes(const std::string& entry, const TVersion& version,
+                              std::span<const std::uint8_t> bytes) const {
+    const QByteArrayView view(reinterpret_cast<const char*>(bytes.data()),
+                              static_cast<qsizetype>(bytes.size()));
+    if (static_cast<qint64>(bytes.size()) == version.Meta.Size &&
+        HistoryHash(view) == version.Meta.Hash)
+        return true;
+    qCInfo(lcHistory).noquote() << "Skipped" << PicturePath(FFolder, entry, version) + ":"
+                                << "its bytes are not those described";
+    return false;
 }
 
 THistoryStore::TAdded THistoryStore::Add(const std::string& entry,
@@ -281,17 +319,12 @@ void THistoryStore::Tidy(const std::vector<std::string>& listed, const QDateTime
         if (!kEntryName.match(entry.fileName()).hasMatch())
             continue;
         const QString folder = entry.filePath();
-        std::set<QString> whole;
-        for (const TVersion& version : VersionsIn(folder))
-            whole.insert(version.Id);
+        const std::set<QString> whole = WholeIn(folder);
         QDateTime lastSeen = HistoryFileModified(folder);
         for (const QFileInfo& file : FilesOf(folder)) {
-            const auto version = kVersionName.match(file.fileName());
-            const bool stray = kTemporaryName.match(file.fileName()).hasMatch() ||
-                               (version.hasMatch() && !whole.contains(version.captured(1)));
-            if (stray && OlderThan(file, now, kStrayAge))
+            if (Stray(file.fileName(), whole) && OlderThan(file, now, kStrayAge))
                 Remove(file.filePath());
-            else if (file.fileName() == kSeen || version.hasMatch())
+            else if (file.fileName() == kSeen || kVersionName.match(file.fileName()).hasMatch())
                 lastSeen = std::max(lastSeen, HistoryFileModified(file.filePath()));
         }
         if (listedNames.contains(entry.fileName())) {

@@ -57,14 +57,22 @@ public:
     // The version's bytes, when they are those its description names; none otherwise (logged).
     std::optional<std::vector<std::uint8_t>> Bytes(const std::string& entry,
                                                    const TVersion& version) const;
+    // Bytes in two steps, for a reader that checks them while it decodes them: the file's bytes
+    // unchecked, none when it cannot be read (logged), and whether bytes are those the version's
+    // description names (logged when not).
+    std::optional<std::vector<std::uint8_t>> UncheckedBytes(const std::string& entry,
+                                                            const TVersion& version) const;
+    bool Describes(const std::string& entry, const TVersion& version,
+                   std::span<const std::uint8_t> bytes) const;
 
     // Keeps the bytes as a version of the entry, with their description (whose Size and Hash it
     // sets), unless the newest version from the same location and of the same time taken has
     // the same bytes, or it is older than every version that the entry keeps. A frame (Taken)
     // replaces the version of its location and time. Room is made first, so that the bounds hold
-    // at every moment: the oldest versions of the entry by time beyond the count, then of all
-    // entries those received first beyond the size. Returns Kept, Unchanged (the same bytes),
-    // Older, or Failed when the store cannot be written (logged) or the bytes are too many.
+    // at every moment: the oldest versions of the entry by time beyond the count, then beyond the
+    // size the files that writers stopped midway left, then of all entries the versions received
+    // first. Returns Kept, Unchanged (the same bytes), Older, or Failed when the store cannot be
+    // written (logged) or the bytes are too many.
     enum class TAdded { Kept, Unchanged, Older, Failed };
     TAdded Add(const std::string& entry, std::span<const std::uint8_t> bytes,
                THistoryMeta meta) const;

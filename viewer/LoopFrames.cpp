@@ -1,6 +1,7 @@
 #include "viewer/LoopFrames.h"
 
 #include <algorithm>
+#include <future>
 #include <set>
 
 TLoopFrames::TLoopFrames(THistoryStore store) : FStore(std::move(store)), FCalls(*this) {}
@@ -25,9 +26,15 @@ void TLoopFrames::Load(const std::string& entry, QSize drawn) {
                 frames.push_back(*known);
                 continue;
             }
-            const auto bytes = FStore.Bytes(entry, version);
-            TPictureFrame picture = bytes ? TPictureFrame::Decode(*bytes, drawn) : TPictureFrame();
-            if (!picture.IsNull())
+            // The bytes are checked on a thread of their own while they decode; the frame of
+            // bytes that are not those described is dropped.
+            const auto bytes = FStore.UncheckedBytes(entry, version);
+            if (!bytes)
+                continue;
+            auto described = std::async(std::launch::async,
+                                        [&] { return FStore.Describes(entry, version, *bytes); });
+            TPictureFrame picture = TPictureFrame::Decode(*bytes, drawn);
+            if (described.get() && !picture.IsNull())
                 frames.push_back({version.Id, version.Meta.Time(), std::move(picture)});
         }
         FCalls.Post([this, load, frames = std::move(frames)]() mutable {

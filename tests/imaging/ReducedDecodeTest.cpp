@@ -42,12 +42,13 @@ TEST(ReducedDecodeTest, StandsInForTheWholeImageWithThePixelsItIsDrawnWith) {
         QSize Within;
         double Tolerance;
     } cases[] = {
-        // 45 x 29 held at 12 x 8 (an eighth) by libjpeg-turbo, each sampling.
-        {"edges-420.jpg", {10, 6}, 16},
-        {"edges-422.jpg", {10, 6}, 16},
-        {"edges-440.jpg", {10, 6}, 16},
-        {"edges-444.jpg", {10, 6}, 16},
-        {"edges-gray.jpg", {10, 6}, 16},
+        // 45 x 29 decoded at 12 x 8 (an eighth) by libjpeg-turbo, each sampling, and held scaled
+        // down to the 10 x 6 it is drawn at: its reductions are scaled from those pixels.
+        {"edges-420.jpg", {10, 6}, 24},
+        {"edges-422.jpg", {10, 6}, 24},
+        {"edges-440.jpg", {10, 6}, 24},
+        {"edges-444.jpg", {10, 6}, 24},
+        {"edges-gray.jpg", {10, 6}, 24},
         {"edges-420.jpg", {23, 15}, 16},
         // Not reduced as it decodes: decoded whole, then reduced.
         {"cmyk.jpg", {8, 4}, 0.5},
@@ -65,9 +66,8 @@ TEST(ReducedDecodeTest, StandsInForTheWholeImageWithThePixelsItIsDrawnWith) {
             const QRect all(QPoint(), ReducedSize(whole->Size(), factor));
             const QImage part = reduced->ReducedPart(factor, all);
             ASSERT_EQ(part.size(), all.size()) << factor;
-            // As the whole image reduces from the reduction it holds on; finer parts are enlarged.
-            const QSize coarser = ReducedSize(whole->Size(), 2 * factor);
-            if (coarser.width() < c.Within.width() || coarser.height() < c.Within.height()) {
+            // As the whole image at the size it is drawn and below; finer parts are enlarged.
+            if (all.width() <= c.Within.width() && all.height() <= c.Within.height()) {
                 EXPECT_LE(Difference(part, whole->ReducedPart(factor, all)), c.Tolerance) << factor;
             }
         }

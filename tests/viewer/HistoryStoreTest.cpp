@@ -263,6 +263,24 @@ TEST_F(HistoryStoreTest, WritesNothingThroughALinkedFolder) {
     EXPECT_TRUE(QDir(FFolder.filePath("elsewhere")).isEmpty());
 }
 
+TEST_F(HistoryStoreTest, MakingRoomRemovesWhatAStoppedWriterLeftBeforeAnyVersion) {
+    const THistoryStore store = Store(10, 4500);
+    ASSERT_EQ(store.Add(kEntry, Bytes(1000, 1), Meta(1)), kKept);
+    // A writer stopped after the picture, and one stopped while writing it.
+    const QString folder = OnlyEntryFolder(store);
+    const QString stopped = folder + "/1770000000000-0000abcd.picture";
+    Write(stopped, QByteArray(2000, 'x'));
+    Write(folder + "/1770000000000-0000abce.picture.Ab12Cd", QByteArray(1000, 'x'));
+
+    ASSERT_EQ(store.Add(kEntry, Bytes(1000, 2), Meta(2)), kKept);
+    EXPECT_EQ(Minutes(store), (std::vector<int>{0, 1}));
+    EXPECT_FALSE(QFile::exists(stopped));
+    qint64 total = 0;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        total += file.size();
+    EXPECT_LE(total, 4500);
+}
+
 TEST_F(HistoryStoreTest, TidyingRemovesOldStraysAndEntriesUnseenForAWeekAndNothingElse) {
     const THistoryStore store = Store();
     ASSERT_EQ(store.Add(kEntry, Bytes(100, 1), Meta(1)), kKept);
