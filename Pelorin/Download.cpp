@@ -62,9 +62,10 @@ std::string LimitMessage(const TInternetRequest& request) {
 
 } // namespace
 
-TDownload::TDownload(TWebPicture& picture, std::string url, TValidators conditions)
+TDownload::TDownload(TWebPicture& picture, std::string url, TValidators conditions,
+                     std::shared_ptr<imaging::TArrivingPicture> arriving)
     : FUrl(std::move(url)), FSettings(picture.Settings()), FConditions(std::move(conditions)),
-      FPicture(&picture) {}
+      FArriving(std::move(arriving)), FPicture(&picture) {}
 
 void TDownload::Start() {
     try {
@@ -160,7 +161,8 @@ TDownloadResult TDownload::Fetch() {
     // function stops the decoding.
     imaging::TPictureStream stream(
         FSettings.Decode,
-        static_cast<std::size_t>(std::min<std::uint64_t>(total, FSettings.Download.DownloadLimit)));
+        static_cast<std::size_t>(std::min<std::uint64_t>(total, FSettings.Download.DownloadLimit)),
+        FArriving);
     std::array<std::uint8_t, kChunkSize> buffer;
     bool cancel = false;
     std::size_t lastCount = kChunkSize;

@@ -29,6 +29,13 @@
 // - An exception of a handler or the decoder on the worker ends the download as failed; nothing
 //   leaves the worker.
 //
+// While it arrives
+// - A download made with an arriving picture (the image control's progressive) has the decoder
+//   publish there what it has finished of a JPEG while the body arrives (imaging's
+//   TArrivingPicture). Any thread reads it without waiting for the worker or the decoder. The
+//   picture and its events are untouched by it: no OnChange before the end, the same events in
+//   the same order and the same picture taken in.
+//
 // Stopping
 // - A user's cancel (the control's cancelDownload on the UI thread, or a handler of
 //   OnDownLoadCancel setting Cancel) takes effect after the progress and cancel events of the read
@@ -50,6 +57,7 @@
 #include "Pelorin/PictureSettings.h"
 
 #include "classlib/Thread.h"
+#include "imaging/ArrivingPicture.h"
 #include "net/Validators.h"
 
 #include <atomic>
@@ -65,8 +73,10 @@ class TWebPicture;
 class TDownload : public std::enable_shared_from_this<TDownload> {
 public:
     // A download of `url` into the picture, sending the validators given (none: an unconditional
-    // request). Nothing runs until Start.
-    TDownload(TWebPicture& picture, std::string url, net::TValidators conditions);
+    // request), publishing to `arriving` when given (see While it arrives). Nothing runs until
+    // Start.
+    TDownload(TWebPicture& picture, std::string url, net::TValidators conditions,
+              std::shared_ptr<imaging::TArrivingPicture> arriving);
     // UI thread, once, from the location setter once it has set FURL and FThreadBusy and keeps
     // this download: raises OnDownloadStart and starts the worker. When that fails, reports the
     // end and throws.
@@ -82,6 +92,9 @@ public:
 
     // The worker: the whole download, to its end. Called once, by TWebPicture::DownloadImage.
     void Run();
+
+    // Where the picture is published while it arrives; null when it is not. Any thread.
+    const std::shared_ptr<imaging::TArrivingPicture>& Arriving() const { return FArriving; }
 
 private:
     // Why the download was stopped; a stronger reason replaces a weaker one, never the reverse.
@@ -104,6 +117,7 @@ private:
     const std::string FUrl;
     const TPictureSettings FSettings;
     const net::TValidators FConditions;
+    const std::shared_ptr<imaging::TArrivingPicture> FArriving;
     // Requested by a kill: the transfer and the worker's waits for the UI thread watch it.
     std::stop_source FStopSource;
     std::atomic<TStopReason> FStopReason{TStopReason::None};

@@ -69,7 +69,9 @@ void TWebPicture::StartDownload(const net::TValidators& conditions) {
         d->FDownload->WaitForEnd();
     FThreadBusy = true;
     // Kept before its worker starts, which may destroy the picture from a handler.
-    d->FDownload = std::make_shared<TDownload>(*this, d->FURL, conditions);
+    d->FDownload = std::make_shared<TDownload>(
+        *this, d->FURL, conditions,
+        d->FArrivalWatchers > 0 ? std::make_shared<imaging::TArrivingPicture>() : nullptr);
     d->FDownload->Start();
 }
 

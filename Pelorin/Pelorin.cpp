@@ -7,14 +7,27 @@
 
 #include "classlib/Thread.h"
 #include "classlib/TypInfo.h"
+#include "imaging/ArrivingPicture.h"
 
 #include <algorithm>
 
+#include <QPainter>
 #include <QTimer>
 
 #include <atomic>
+#include <cstdint>
 
 using classlib::TObject;
+
+namespace {
+
+// How often an arriving picture is looked at, and repainted when it has changed.
+constexpr int kArrivalInterval = 100;
+// The image rows above those that arrived last that may change as more arrive: drawn reduced,
+// the rows come from copies that finish a block of rows at a time.
+constexpr int kArrivalMargin = 64;
+
+} // namespace
 
 class TPelorinPrivate {
 public:
@@ -31,6 +44,13 @@ public:
     QDateTime FLastModified;
     int FRefreshInterval = 0;
     QTimer FRefreshTimer;
+    // The arriving picture of the download under way while progressive, what was last taken of it
+    // (drawn in place of the picture while it has one) and the percent last signalled.
+    bool FProgressive = false;
+    std::shared_ptr<const imaging::TArrivingPicture> FArriving;
+    imaging::TArrivingPicture::TSight FSight;
+    int FPercent = -1;
+    QTimer FArrivalTimer;
     // Counts loadKept's calls and what makes a kept picture out of date before it is shown (a
     // download started, a location loaded); a decode that comes back to another count is dropped.
     unsigned FKeptCount = 0;
@@ -57,6 +77,9 @@ TPelorin::TPelorin(classlib::TComponent* owner)
     // of the next download starts it again.
     connect(&d->FRefreshTimer, &QTimer::timeout, this,
             [d] { Guarded([d] { d->FWebPicture->Refresh(); }); });
+    d->FArrivalTimer.setInterval(kArrivalInterval);
+    connect(&d->FArrivalTimer, &QTimer::timeout, this,
+            [this] { Guarded([this] { ShowArrival(); }); });
     d->FKeptDecodes = std::make_unique<TKeptDecodes>(
         [this](std::function<void()> call) { Post(std::move(call)); });
     TPelorinAccessible::Attach(*this);
@@ -131,6 +154,68 @@ QDateTime TPelorin::lastModified() const {
 int TPelorin::refreshInterval() const {
     Q_D(const TPelorin);
     return d->FRefreshInterval;
+}
+
+bool TPelorin::progressive() const {
+    Q_D(const TPelorin);
+    return d->FProgressive;
+}
+
+void TPelorin::setProgressive(bool value) {
+    Q_D(TPelorin);
+    if (value == d->FProgressive)
+        return;
+    d->FProgressive = value;
+    TWebPicturePrivate::WatchArrival(*d->FWebPicture, value);
+    if (!value)
+        EndArrival();
+    emit progressiveChanged(value);
+}
+
+void TPelorin::ShowArrival() {
+    Q_D(TPelorin);
+    if (!d->FArriving)
+        return;
+    imaging::TArrivingPicture::TSight sight = d->FArriving->Sight();
+    if (!sight.Picture)
+        return;
+    if (sight.Picture != d->FSight.Picture || sight.Rows != d->FSight.Rows) {
+        // More rows repaint only the rows that changed, of a picture drawn at any size.
+        if (d->FSight.Picture && sight.Kind == imaging::TArrivingPicture::TKind::Rows)
+            UpdateArrivedRows(d->FSight.Rows - kArrivalMargin, sight.Rows, sight.Picture->Size());
+        else
+            Invalidate();
+    }
+    d->FSight = std::move(sight);
+    if (d->FSight.Percent != d->FPercent) {
+        d->FPercent = d->FSight.Percent;
+        emit pictureArriving(d->FPercent);
+    }
+}
+
+void TPelorin::UpdateArrivedRows(int first, int end, QSize pixels) {
+    Q_D(TPelorin);
+    const QSize size = TWebPicturePrivate::DeviceSize(*d->FWebPicture, pixels);
+    for (const classlib::TRect& place :
+         PicturePlacement(d->FPicturePosition, Width(), Height(), size.width(), size.height())) {
+        const auto row = [&](int image) {
+            return place.Top +
+                   static_cast<int>(std::int64_t{place.Height()} *
+                                    std::clamp(image, 0, pixels.height()) / pixels.height());
+        };
+        update(QRect(place.Left, row(first) - 1, place.Width(), row(end) - row(first) + 2));
+    }
+}
+
+void TPelorin::EndArrival() {
+    Q_D(TPelorin);
+    d->FArrivalTimer.stop();
+    d->FArriving.reset();
+    d->FPercent = -1;
+    if (!d->FSight.Picture)
+        return;
+    d->FSight = {};
+    Invalidate();
 }
 
 void TPelorin::SetWebPicture(TWebPicture* value) {
@@ -233,6 +318,10 @@ void TPelorin::Loaded() {
 void TPelorin::Paint() {
     Q_D(TPelorin);
     TGraphicControl::Paint();
+    if (d->FSight.Picture) {
+        PaintArrival();
+        return;
+    }
     if (!d->FWebPicture || d->FWebPicture->Empty())
         return;
     const auto places = PicturePlacement(d->FPicturePosition, Width(), Height(),
@@ -242,6 +331,30 @@ void TPelorin::Paint() {
             Canvas()->StretchDraw(place, d->FWebPicture);
         else
             Canvas()->Draw(place.Left, place.Top, d->FWebPicture);
+    }
+}
+
+void TPelorin::PaintArrival() {
+    Q_D(TPelorin);
+    QPainter* painter = Canvas()->Handle();
+    if (!painter)
+        return;
+    const imaging::TArrivingPicture::TSight& sight = d->FSight;
+    const QSize pixels = sight.Picture->Size();
+    const QSize size = TWebPicturePrivate::DeviceSize(*d->FWebPicture, pixels);
+    const QColor rest = palette().color(QPalette::Window);
+    for (const classlib::TRect& place :
+         PicturePlacement(d->FPicturePosition, Width(), Height(), size.width(), size.height())) {
+        const QRect target(place.Left, place.Top, place.Width(), place.Height());
+        // The rows that have arrived fill the top of the picture's place, the window colour
+        // the rest.
+        const int drawn =
+            static_cast<int>(std::int64_t{target.height()} * sight.Rows / pixels.height());
+        const QRect top(target.left(), target.top(), target.width(), drawn);
+        sight.Picture->Render(*painter, top, QRect(0, 0, pixels.width(), sight.Rows));
+        painter->fillRect(
+            QRect(target.left(), target.top() + drawn, target.width(), target.height() - drawn),
+            rest);
     }
 }
 
@@ -321,6 +434,13 @@ void TPelorin::PictureDownloadStart(TObject*) {
     ++d->FDownloadsStarted;
     ++d->FKeptCount;
     d->FErrorString.clear();
+    EndArrival();
+    // A view of the picture may have the download publish what arrives while this control
+    // draws the picture held.
+    if (d->FProgressive)
+        d->FArriving = TWebPicturePrivate::Arriving(*d->FWebPicture);
+    if (d->FArriving)
+        d->FArrivalTimer.start();
     UpdateDownloading();
 }
 
@@ -331,6 +451,10 @@ void TPelorin::PictureDownloadEnd(TObject*, const TDownloadResult& result) {
                 message = QString::fromStdString(result.Message),
                 reason = QString::fromStdString(result.Reason),
                 download = d->FDownloadsStarted.load()] {
+        // The picture now held is shown in place of what arrived, unless the next download
+        // has begun and shows its own.
+        if (!d->FWebPicture->FThreadBusy)
+            EndArrival();
         switch (kind) {
         case TDownloadResult::TKind::Finished:
             if (unchanged) {

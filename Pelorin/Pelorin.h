@@ -59,6 +59,9 @@ class PELORIN_EXPORT TPelorin : public classlib::TGraphicControl {
     /// it or confirmed it since; invalid when the server did not say or the picture came from a
     /// file, a resource or anything but a download.
     Q_PROPERTY(QDateTime lastModified READ lastModified NOTIFY lastModifiedChanged)
+    /// Whether the picture is drawn while it arrives; false, the default, draws it once the
+    /// download has ended. See setProgressive.
+    Q_PROPERTY(bool progressive READ progressive WRITE setProgressive NOTIFY progressiveChanged)
 
 public:
     /// A new control is 100 x 100 pixels, places its picture at the top left and owns an empty
@@ -136,6 +139,19 @@ public:
     /// the picture stays as it is, and pictureUnchanged then downloadFinished end the download.
     /// Writing it, or loading a location, starts the count again. A value below 0 counts as 0.
     void setRefreshInterval(int milliseconds);
+    /// Whether the picture is drawn while it arrives; see setProgressive.
+    bool progressive() const;
+    /// While true, a download started from then on shows the JPEG it brings as it arrives,
+    /// placed as the finished picture will be: a single-scan picture's rows from the top, the
+    /// rest of its area in the palette's window colour, or a progressive picture's whole area
+    /// at the quality of its scans so far. The control repaints it at most ten times a second
+    /// and emits pictureArriving as it goes. The picture itself and every event and signal stay
+    /// as they are (no OnChange or pictureChanged before the download ends, the same picture
+    /// in the end); a cancelled or failed download shows the picture held before again, with
+    /// one repaint. Only JPEGs held as their planes arrive so (not CMYK, RGB or 4:1:1 ones);
+    /// nothing is shown of a file refused from its header. Writing false stops showing the
+    /// arriving picture at once. Emits progressiveChanged.
+    void setProgressive(bool value);
     /// The picture's size when the control holds one, as QLabel does for its pixmap.
     QSize sizeHint() const override;
 
@@ -194,6 +210,12 @@ Q_SIGNALS:
     void refreshIntervalChanged(int milliseconds);
     /// The lastModified property changed.
     void lastModifiedChanged(const QDateTime& lastModified);
+    /// The progressive property changed.
+    void progressiveChanged(bool progressive);
+    /// While progressive is true and a JPEG arrives: how much of it can be drawn now, in percent
+    /// (the rows finished of a single-scan picture, or the bytes of the complete scans shown of
+    /// a progressive one, of the total announced). At most ten times a second, when it changes.
+    void pictureArriving(int percent);
 
 protected:
     /// After a form has been read: the picture adopts this control's pixels per inch.
@@ -221,6 +243,15 @@ private:
     void UpdateLastModified();
     // On the control's thread: counts the refresh interval from now.
     void RestartRefreshCount();
+    // On the control's thread: takes what has arrived of the picture and repaints it when it
+    // has changed; stops showing it.
+    void ShowArrival();
+    void EndArrival();
+    // Draws what has arrived where the placement puts the finished picture.
+    void PaintArrival();
+    // Repaints the rows of an arriving picture of that many pixels from `first` to `end`, where
+    // the placement puts them.
+    void UpdateArrivedRows(int first, int end, QSize pixels);
     // On the control's thread: takes the location (locationChanged when it changed); a kept
     // picture still being decoded is then out of date.
     void TakeLocation(const QString& location);

@@ -10,6 +10,8 @@
 #include "Pelorin/ViewGeometry.h"
 #include "Pelorin/WebPicturePrivate.h"
 
+#include "imaging/ArrivingPicture.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -37,6 +40,15 @@ constexpr std::size_t kTileBudget = std::size_t{64} << 20;
 constexpr auto kStill = std::chrono::milliseconds(100);
 // The most a tile takes.
 constexpr std::size_t kTileBytes = std::size_t{4} * kTileSize * kTileSize;
+// How often an arriving picture is looked at, and shown when it has changed.
+constexpr int kArrivalInterval = 100;
+// The pixels of a reduction below the rows of an arriving picture that are final that may still
+// change: its copies finish a block of rows at a time, and a row's colour takes in the chroma of
+// the row below.
+constexpr int kArrivalMargin = 4;
+// Rows arriving are shown a part of a tile at a time, in pixels of the reduction drawn: each
+// time, the tiles they cross are converted again.
+constexpr int kArrivalStep = kTileSize / 8;
 
 // Fills the view but for the picture's extent.
 void FillAround(QPainter& painter, const QRectF& view, const QRectF& extent, QColor colour) {
@@ -61,7 +73,7 @@ public:
     explicit TPictureViewPrivate(TPictureView* view)
         : q_ptr(view), FTiles(kTileBudget), FLoader([this](const TTileKey& key, QImage tile) {
               FTiles.Insert(key, std::move(tile));
-              q_ptr->update();
+              UpdateTile(key);
           }) {
         FStill.setSingleShot(true);
         FStill.setInterval(kStill);
@@ -78,6 +90,22 @@ public:
     // Takes the control's picture: the place is kept when keepPlace and the location and size
     // are the same as the picture's shown.
     void TakePicture(bool keepPlace);
+    // Shows picture, of the location; the place is kept as TakePicture keeps it.
+    void Show(std::shared_ptr<const imaging::TDecodedPicture> picture, const QString& location,
+              bool keepPlace);
+    // The control's picture publishes what arrives for this view, or no longer does.
+    void WatchArrival(bool watch);
+    // Takes what has arrived of the control's picture and shows it when it has changed.
+    void LookAtArrival();
+    // Shows the control's picture in place of what arrived, when that was shown.
+    void EndArrival();
+    // The rows of the shown picture that have arrived: all of them but while rows arrive.
+    int RowsArrived() const;
+    // Repaints what a tile that came changes: its place when it is of the reduction drawn last,
+    // else the whole view.
+    void UpdateTile(const TTileKey& key);
+    // Repaints the rows of the picture from `first` on, down to `end`.
+    void UpdateRows(int first, int end);
     // Applies a change of the geometry: one repaint and the signals of what changed. Returns
     // whether it changed.
     template <class Change> bool Apply(Change change);
@@ -91,6 +119,7 @@ public:
     // The control the view loads into itself, made on first use.
     std::unique_ptr<TPelorin> FOwnControl;
     QMetaObject::Connection FFollowing;
+    QMetaObject::Connection FFollowingDownloads;
     // Shown in place of the control's picture while there is one.
     std::shared_ptr<const imaging::TDecodedPicture> FFrame;
     std::shared_ptr<const imaging::TDecodedPicture> FPicture;
@@ -101,8 +130,24 @@ public:
     TTileCache FTiles;
     TTilePainter FPainter;
     TTileLoader FLoader;
+    // The layout drawn last.
+    TTileLayout FLayout;
     // Where the left button went down last, while it is held (device pixels).
     std::optional<QPointF> FDrag;
+
+    // Whether pictures are shown while they arrive; the arriving picture of the control's
+    // download under way, and of the download whose picture the control holds (not shown again);
+    // what was last taken of it, shown in place of the control's picture while it has one; and
+    // what pictureArriving last told.
+    bool FProgressive = true;
+    std::shared_ptr<const imaging::TArrivingPicture> FArriving;
+    std::shared_ptr<const imaging::TArrivingPicture> FArrived;
+    imaging::TArrivingPicture::TSight FSight;
+    // The rows of the sight before it: drawn until the tiles of the rows since have come.
+    int FRowsBefore = 0;
+    int FPercent = -1;
+    int FScans = -1;
+    QTimer FArrivalTimer;
     // Runs while the view zooms or pans, and a while after.
     QTimer FStill;
     // Whether the last frame was drawn as an interim one.
@@ -150,6 +195,16 @@ void TPictureViewPrivate::TakePicture(bool keepPlace) {
     const QString location =
         FControl ? QString::fromStdString(TWebPicturePrivate::Location(*FControl->WebPicture()))
                  : QString();
+    // What arrived of this picture is not shown again.
+    FArrived = FArriving;
+    FSight = {};
+    Show(std::move(picture), location, keepPlace);
+    emit q->pictureChanged();
+}
+
+void TPictureViewPrivate::Show(std::shared_ptr<const imaging::TDecodedPicture> picture,
+                               const QString& location, bool keepPlace) {
+    Q_Q(TPictureView);
     const bool samePlace = keepPlace && location == FLocation;
     const QSize size = picture ? picture->Size() : QSize(0, 0);
     if (picture != FPicture) {
@@ -168,7 +223,114 @@ void TPictureViewPrivate::TakePicture(bool keepPlace) {
     FOverview = OverviewFactor(size);
     Apply([&](TViewGeometry& geometry) { geometry.SetPicture(size, samePlace); });
     q->update();
-    emit q->pictureChanged();
+}
+
+void TPictureViewPrivate::WatchArrival(bool watch) {
+    if (FControl && FProgressive)
+        TWebPicturePrivate::WatchArrival(*FControl->WebPicture(), watch);
+}
+
+void TPictureViewPrivate::LookAtArrival() {
+    Q_Q(TPictureView);
+    if (!FControl || !FControl->downloading() || !FProgressive) {
+        FArrivalTimer.stop();
+        EndArrival();
+        return;
+    }
+    // A frame stands in place of the control's picture, and of what arrives of the next one.
+    if (FFrame)
+        return;
+    auto arriving = TWebPicturePrivate::Arriving(*FControl->WebPicture());
+    if (arriving != FArriving) {
+        // The next download: what arrived of the one before goes.
+        EndArrival();
+        FArriving = std::move(arriving);
+        FPercent = FScans = -1;
+    }
+    if (!FArriving || FArriving == FArrived)
+        return;
+    imaging::TArrivingPicture::TSight sight = FArriving->Sight();
+    // The finished picture comes as the control's.
+    if (!sight.Picture || sight.Complete || sight.Picture == FSight.Picture)
+        return;
+    const bool moreRows = FSight.Picture && sight.Kind == imaging::TArrivingPicture::TKind::Rows;
+    if (moreRows && sight.Rows < sight.Picture->Size().height() &&
+        sight.Rows < FSight.Rows + kArrivalStep * FLayout.Factor)
+        return;
+    const int before = FSight.Picture ? FSight.Rows : -1;
+    FRowsBefore = std::max(before, 0);
+    FSight = std::move(sight);
+    const QString location =
+        QString::fromStdString(TWebPicturePrivate::Location(*FControl->WebPicture()));
+    if (before < 0) {
+        Show(FSight.Picture, location, true);
+    } else {
+        // Tiles of the rows that were final stay as they are, and so do the coarser ones that
+        // only stand in for missing tiles; the rest come again.
+        FLoader.SetPicture(FSight.Picture);
+        FPicture = FSight.Picture;
+        if (FSight.Kind == imaging::TArrivingPicture::TKind::Rows) {
+            const int finest = FLayout.Factor;
+            const auto changed = [before, finest](const TTileKey& key) {
+                return key.Factor <= finest &&
+                       (TileRect(key).bottom() + 1 + kArrivalMargin) * key.Factor > before;
+            };
+            FTiles.MakeStale(changed);
+            FPainter.MakeStale(changed);
+            UpdateRows(before - kArrivalMargin * finest, FSight.Rows);
+        } else {
+            FTiles.MakeStale();
+            FPainter.MakeStale();
+            q->update();
+        }
+    }
+    if (FSight.Percent != FPercent || FSight.Scans != FScans) {
+        FPercent = FSight.Percent;
+        FScans = FSight.Scans;
+        emit q->pictureArriving(FPercent, FScans);
+    }
+}
+
+void TPictureViewPrivate::EndArrival() {
+    if (!FSight.Picture)
+        return;
+    FSight = {};
+    TakePicture(true);
+}
+
+void TPictureViewPrivate::UpdateTile(const TTileKey& key) {
+    Q_Q(TPictureView);
+    if (key.Factor != FLayout.Factor)
+        return q->update();
+    const QRect tile = TileRect(key);
+    // Smooth scaling reaches a pixel past the tile's edges.
+    const QRectF device(FLayout.Origin + QPointF(tile.topLeft()) * FLayout.Scale,
+                        QSizeF(tile.size()) * FLayout.Scale);
+    const qreal ratio = q->devicePixelRatioF();
+    q->update(QRectF(device.topLeft() / ratio, device.size() / ratio)
+                  .toAlignedRect()
+                  .adjusted(-2, -2, 2, 2));
+}
+
+void TPictureViewPrivate::UpdateRows(int first, int end) {
+    Q_Q(TPictureView);
+    const QRectF extent = FGeometry.Extent();
+    const int height = FGeometry.Picture().height();
+    if (height <= 0)
+        return;
+    const qreal ratio = q->devicePixelRatioF();
+    const double top = extent.top() + extent.height() * std::max(first, 0) / height;
+    const double bottom = extent.top() + extent.height() * std::min(end, height) / height;
+    q->update(
+        QRectF(extent.left() / ratio, top / ratio, extent.width() / ratio, (bottom - top) / ratio)
+            .toAlignedRect()
+            .adjusted(-2, -2, 2, 2));
+}
+
+int TPictureViewPrivate::RowsArrived() const {
+    if (FSight.Picture && FSight.Kind == imaging::TArrivingPicture::TKind::Rows)
+        return FSight.Rows;
+    return FPicture ? FPicture->Size().height() : 0;
 }
 
 TPictureView::TPictureView(QWidget* parent)
@@ -177,21 +339,42 @@ TPictureView::TPictureView(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     TPictureViewAccessible::Attach(*this);
+    Q_D(TPictureView);
+    d->FArrivalTimer.setInterval(kArrivalInterval);
+    connect(&d->FArrivalTimer, &QTimer::timeout, this, [d] { d->LookAtArrival(); });
 }
 
 TPictureView::~TPictureView() {
     Q_D(TPictureView);
     // The view's own control goes with the view's state: it must find nothing to tell.
     disconnect(d->FFollowing);
+    disconnect(d->FFollowingDownloads);
+    d->WatchArrival(false);
 }
 
 void TPictureView::setControl(TPelorin* control) {
     Q_D(TPictureView);
     disconnect(d->FFollowing);
+    disconnect(d->FFollowingDownloads);
+    d->WatchArrival(false);
     d->FControl = control;
-    if (control)
+    d->FSight = {};
+    d->FArriving.reset();
+    d->FArrived.reset();
+    d->WatchArrival(true);
+    if (control) {
         d->FFollowing =
             connect(control, &TPelorin::pictureChanged, this, [d] { d->TakePicture(true); });
+        d->FFollowingDownloads =
+            connect(control, &TPelorin::downloadingChanged, this, [d](bool downloading) {
+                if (downloading && d->FProgressive)
+                    d->FArrivalTimer.start();
+                else
+                    d->LookAtArrival();
+            });
+        if (control->downloading() && d->FProgressive)
+            d->FArrivalTimer.start();
+    }
     d->TakePicture(false);
 }
 
@@ -261,6 +444,27 @@ QSize TPictureView::sizeHint() const {
     return (QSizeF(picture) / devicePixelRatioF()).toSize();
 }
 
+bool TPictureView::progressive() const {
+    Q_D(const TPictureView);
+    return d->FProgressive;
+}
+
+void TPictureView::setProgressive(bool value) {
+    Q_D(TPictureView);
+    if (value == d->FProgressive)
+        return;
+    d->WatchArrival(false);
+    d->FProgressive = value;
+    d->WatchArrival(true);
+    if (value && d->FControl && d->FControl->downloading())
+        d->FArrivalTimer.start();
+    if (!value) {
+        d->FArrivalTimer.stop();
+        d->EndArrival();
+    }
+    emit progressiveChanged(value);
+}
+
 void TPictureView::zoomIn() {
     setZoom(zoom() * kZoomStep);
 }
@@ -303,9 +507,32 @@ void TPictureView::paintEvent(QPaintEvent*) {
     if (!d->FTiles.Find(overview))
         wanted.push_back(overview);
     const TTileLayout layout = LayoutFor(geometry);
+    d->FLayout = layout;
     d->FDrewInterim = d->FStill.isActive();
-    const std::vector<TTileKey> missing =
+    std::vector<TTileKey> missing =
         d->FPainter.Paint(painter, layout, background, d->FOverview, d->FTiles, d->FDrewInterim);
+    // Of a picture arriving by rows, the rows to come are the window colour, and their tiles
+    // are not worth converting yet. The rows that came last are drawn once their tiles have
+    // come: the tiles they stand in for hold fewer rows.
+    const int rows = d->RowsArrived();
+    if (rows < geometry.Picture().height()) {
+        const bool waiting = std::any_of(missing.begin(), missing.end(), [&](const TTileKey& key) {
+            const QRect tile = TileRect(key);
+            return key.Factor == layout.Factor &&
+                   (tile.bottom() + 1) * key.Factor > d->FRowsBefore &&
+                   tile.top() * key.Factor < rows;
+        });
+        const int drawn = waiting ? d->FRowsBefore : rows;
+        const QRectF whole = geometry.Extent();
+        const double top = std::max(extent.top(), whole.top() + whole.height() * drawn /
+                                                                    geometry.Picture().height());
+        if (top < extent.bottom())
+            painter.fillRect(QRectF(extent.left(), top, extent.width(), extent.bottom() - top),
+                             palette().color(QPalette::Window));
+        std::erase_if(missing, [rows](const TTileKey& key) {
+            return TileRect(key).top() * key.Factor >= rows;
+        });
+    }
     wanted.insert(wanted.end(), missing.begin(), missing.end());
     // The ring is only worth converting while the cache has room for it: otherwise its tiles
     // would push each other out, and be converted again and again.

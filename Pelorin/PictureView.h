@@ -40,6 +40,15 @@ class TPictureViewPrivate;
 /// kept take a bounded amount of memory (some 64 MiB beyond those on screen), and the view keeps
 /// one image of up to twice its size each way in device pixels to scale them from.
 ///
+/// While the control downloads a JPEG and progressive is true (the default), the view shows the
+/// picture as it arrives, placed as the finished one will be: a single-scan picture's rows from
+/// the top, the rest of its area in the palette's window colour, or a progressive picture's whole
+/// area at the quality of its scans so far (see TPelorin::setProgressive). It looks at what has
+/// arrived at most ten times a second and never waits for the decoder. The control's picture and
+/// its signals stay as they are, also the control's own drawing; once the download has ended the
+/// view shows the control's picture again, the new one or, after a cancel or a failure, the one
+/// before.
+///
 /// Every call is made on the UI thread, and every signal comes there.
 class PELORIN_EXPORT TPictureView : public QWidget {
     Q_OBJECT
@@ -50,6 +59,8 @@ class PELORIN_EXPORT TPictureView : public QWidget {
     Q_PROPERTY(bool fitted READ fitted NOTIFY fittedChanged)
     /// The picture's size in image pixels; 0 x 0 when there is none.
     Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY pictureSizeChanged)
+    /// Whether the picture is shown while it arrives; true by default. See the class.
+    Q_PROPERTY(bool progressive READ progressive WRITE setProgressive NOTIFY progressiveChanged)
 
 public:
     /// An empty view, fitted, with no control.
@@ -93,6 +104,12 @@ public:
     /// picture.
     QSize sizeHint() const override;
 
+    /// Whether the picture is shown while it arrives; see the property.
+    bool progressive() const;
+    /// Shows pictures while they arrive from the next download on, or stops showing them (at
+    /// once). Emits progressiveChanged.
+    void setProgressive(bool value);
+
 public Q_SLOTS:
     /// Loads the location into a control of the view's own (made on first use, never shown, owned
     /// by the view), as TPelorin::load does, and shows its picture from then on.
@@ -115,6 +132,12 @@ Q_SIGNALS:
     void pictureSizeChanged(const QSize& size);
     /// The view shows another picture (the control's changed, or another control was given).
     void pictureChanged();
+    /// The progressive property changed.
+    void progressiveChanged(bool progressive);
+    /// While a picture arrives, how much of it is shown: percent as TPelorin::pictureArriving
+    /// gives it, and the complete scans of a progressive picture (0 for a single-scan one). At
+    /// most ten times a second, when either changes.
+    void pictureArriving(int percent, int scans);
 
 protected:
     /// @cond INTERNAL

@@ -36,6 +36,12 @@ void TTileCache::MakeStale() {
         entry.Stale = true;
 }
 
+void TTileCache::MakeStale(const std::function<bool(const TTileKey&)>& which) {
+    for (TEntry& entry : FEntries)
+        if (which(entry.Key))
+            entry.Stale = true;
+}
+
 void TTileCache::Insert(const TTileKey& key, QImage tile) {
     if (const auto found = FIndex.find(key); found != FIndex.end()) {
         FBytes -= BytesOf(found->second->Tile);

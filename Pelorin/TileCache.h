@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <unordered_map>
 
@@ -26,6 +27,8 @@ public:
     void Insert(const TTileKey& key, QImage tile);
     // Makes every tile kept stale: the picture was refreshed.
     void MakeStale();
+    // Makes the tiles kept for which which(key) holds stale: that part of the picture changed.
+    void MakeStale(const std::function<bool(const TTileKey&)>& which);
     // Starts the next frame: the tiles found from now on are this frame's.
     void NextFrame() { ++FFrame; }
     // Drops every tile.

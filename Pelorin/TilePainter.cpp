@@ -80,6 +80,12 @@ void TTilePainter::MakeStale() {
         rank |= 1;
 }
 
+void TTilePainter::MakeStale(const std::function<bool(const TTileKey&)>& which) {
+    for (auto& [key, rank] : FDrawn)
+        if (which(key))
+            rank |= 1;
+}
+
 bool TTilePainter::StartMosaic(int factor, const QRect& region, QSize largest) {
     Reset();
     if (FBuffer.width() < region.width() || FBuffer.height() < region.height()) {

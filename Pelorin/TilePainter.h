@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     void Reset();
     // Keeps the mosaic as what stands in for the tiles of a refreshed picture until they come.
     void MakeStale();
+    // The same for the tiles for which which(key) holds: that part of the picture changed.
+    void MakeStale(const std::function<bool(const TTileKey&)>& which);
 
 private:
     // What stands for a tile in the mosaic, lower is better: twice the factor of the tile drawn

@@ -76,6 +76,21 @@ void TWebPicturePrivate::CancelDownload(TWebPicture& picture) {
     picture.CancelDownload();
 }
 
+void TWebPicturePrivate::WatchArrival(TWebPicture& picture, bool watch) {
+    picture.d->FArrivalWatchers += watch ? 1 : -1;
+}
+
+std::shared_ptr<const imaging::TArrivingPicture>
+TWebPicturePrivate::Arriving(const TWebPicture& picture) {
+    const auto& download = picture.d->FDownload;
+    return download ? download->Arriving() : nullptr;
+}
+
+QSize TWebPicturePrivate::DeviceSize(const TWebPicture& picture, QSize pixels) {
+    return {DevicePixels(pixels.width(), picture.FLogPixX),
+            DevicePixels(pixels.height(), picture.FLogPixY)};
+}
+
 TWebPicture::TWebPicture() : d(std::make_unique<TWebPicturePrivate>()) {
     static_cast<void>(kRegistered);
 }

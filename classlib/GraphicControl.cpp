@@ -1,5 +1,6 @@
 #include "classlib/GraphicControl.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace classlib {
@@ -13,9 +14,10 @@ const TClassInfo& TGraphicControl::StaticClass() {
     return info;
 }
 
-void TGraphicControl::paintEvent(QPaintEvent*) {
+void TGraphicControl::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.setClipRect(rect());
+    // Clipped to what is repainted, so that a Paint that asks the painter draws only that.
+    painter.setClipRegion(event->region() & rect());
     FCanvas.SetHandle(&painter);
     Guarded([this] { Paint(); });
     FCanvas.SetHandle(nullptr);

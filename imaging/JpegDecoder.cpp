@@ -1,6 +1,9 @@
 #include "imaging/JpegDecoder.h"
 
 #include "imaging/ArrivingBytes.h"
+#include "imaging/ArrivingPicture.h"
+#include "imaging/ArrivingRows.h"
+#include "imaging/ArrivingScans.h"
 #include "imaging/ImageErrors.h"
 #include "imaging/ImagePicture.h"
 #include "imaging/PixelBuffer.h"
@@ -16,6 +19,7 @@
 #include <atomic>
 #include <csetjmp>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -113,6 +117,13 @@ void CmykToRgb(QImage& image, int rows, bool inverted) {
     }
 }
 
+// CPU time of the calling thread, in seconds.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 } // namespace
 
 // What a decode works on. Between its steps libjpeg may jump back out of any call (setjmp and
@@ -120,14 +131,16 @@ void CmykToRgb(QImage& image, int rows, bool inverted) {
 // on its way: the state lives here, and C++ exceptions are raised only between the steps.
 struct TJpegDecoder::TState {
     TState(std::span<const std::uint8_t> whole, TArrivingBytes* arriving,
-           const TDecodeLimits& limits, std::size_t refill)
-        : Whole(whole), Arriving(arriving), Limits(limits), Refill(refill) {}
+           const TDecodeLimits& limits, std::size_t refill, TPublishing publishing)
+        : Whole(whole), Arriving(arriving), Limits(limits), Refill(refill),
+          Publishing(std::move(publishing)) {}
 
     // The bytes: all of them, or those arrived so far when Arriving is set.
     const std::span<const std::uint8_t> Whole;
     TArrivingBytes* const Arriving;
     const TDecodeLimits Limits;
     const std::size_t Refill;
+    const TPublishing Publishing;
     std::atomic<bool> StopAsked = false;
 
     jpeg_decompress_struct Info{};
@@ -142,6 +155,7 @@ struct TJpegDecoder::TState {
 
     // What decoding writes: the planes, or the image of a frame kept as RGB32 (CMYK first when
     // Cmyk, converted once decoded).
+    bool Planar = false;
     TPlanes Planes;
     QImage Image;
     bool Cmyk = false;
@@ -160,6 +174,21 @@ struct TJpegDecoder::TState {
     // Rows of the image that decoding wrote, from the top.
     int Written = 0;
 
+    // What is published while decoding, when asked: a single-scan image's rows as they come
+    // (the planes are theirs), or a progressive image's scans by output passes of its own
+    // (buffered-image mode), each row of blocks decoded into the spare rows.
+    std::shared_ptr<TArrivingRows> ArrivingRows;
+    std::shared_ptr<TArrivingScans> ArrivingScans;
+    // The whole decode's settings, for its final pass.
+    J_DCT_METHOD DctMethod = JDCT_ISLOW;
+    boolean BlockSmoothing = TRUE;
+    // Whether the final output pass has begun; CPU seconds of the decode from its start and
+    // of the passes before the final one, and the last of them.
+    bool FinalPass = false;
+    double StartSeconds = 0;
+    double PassSeconds = 0;
+    double LastPassSeconds = 0;
+
     std::shared_ptr<const TDecodedPicture> Picture;
     std::exception_ptr Error;
 
@@ -167,8 +196,12 @@ struct TJpegDecoder::TState {
     bool Decode();
     bool Ended();
     void Prepare();
+    void Publish();
     void LayOutPlaneRows();
     bool ReadPlaneRows();
+    bool ReadScans();
+    bool PassAllowed() const;
+    bool ShowScans(int scans);
     bool ReadImageRows();
     std::shared_ptr<const TDecodedPicture> MakePicture();
 
@@ -273,6 +306,8 @@ void TJpegDecoder::TState::Run() {
     }
     Planes = {};
     Image = {};
+    ArrivingRows.reset();
+    ArrivingScans.reset();
 }
 
 // Runs libjpeg over the bytes. True when rows were decoded (Written says how many); false when
@@ -302,12 +337,15 @@ bool TJpegDecoder::TState::Decode() {
         throw EInvalidImage();
     }
     Prepare();
-    // A file of several scans is read whole by jpeg_start_decompress, before any row is given.
+    // A file of several scans is read whole by jpeg_start_decompress, before any row is given;
+    // in buffered-image mode it is read scan by scan instead.
     if (!Step([this] { jpeg_start_decompress(&Info); }) ||
-        !(Planes.Memory ? ReadPlaneRows() : ReadImageRows()) ||
+        !(ArrivingScans ? ReadScans()
+          : Planar      ? ReadPlaneRows()
+                        : ReadImageRows()) ||
         !Step([this] { jpeg_finish_decompress(&Info); }))
         return Ended();
-    Written = Planes.Memory ? Planes.Height : Image.height();
+    Written = Planar ? Planes.Height : Image.height();
     return true;
 }
 
@@ -316,8 +354,10 @@ bool TJpegDecoder::TState::Ended() {
     switch (Stop) {
     case TStop::Warning:
         // A row counts once a call has given it whole; a call left midway leaves its rows out.
-        Written = std::min(static_cast<int>(Info.output_scanline),
-                           Planes.Memory ? Planes.Height : Image.height());
+        // A file of several scans gives no row before its input has ended, shown or not.
+        Written = ArrivingScans && !FinalPass ? 0
+                                              : std::min(static_cast<int>(Info.output_scanline),
+                                                         Planar ? Planes.Height : Image.height());
         return true;
     case TStop::Stopped:
         return false;
@@ -336,11 +376,14 @@ void TJpegDecoder::TState::Prepare() {
     // The memory limit counts an image at four bytes a pixel, as drawn, whichever way it is held.
     if (ExceedsLimits(Limits, Info.image_width, Info.image_height, 4))
         throw EImageOutOfMemory();
-    if (layout->Planes) {
+    Planar = layout->Planes;
+    if (Planar) {
         // Rows are read only as far as they were written, so the planes may lie in memory that
         // holds an earlier picture's bytes.
         Planes = AllocateReusedPlanes(width, height, layout->HFactor, layout->VFactor);
         Info.raw_data_out = TRUE;
+        if (Publishing.To)
+            Publish();
         LayOutPlaneRows();
         return;
     }
@@ -354,6 +397,22 @@ void TJpegDecoder::TState::Prepare() {
     Rows[0].resize(static_cast<std::size_t>(height));
     for (int row = 0; row < height; ++row)
         Rows[0][static_cast<std::size_t>(row)] = Image.scanLine(row);
+}
+
+// Only planes are published: the rows of an RGB image are converted once it is decoded.
+void TJpegDecoder::TState::Publish() {
+    if (jpeg_has_multiple_scans(&Info)) {
+        ArrivingScans = std::make_shared<TArrivingScans>(Planes, Publishing.TotalBytes);
+        Info.buffered_image = TRUE;
+        DctMethod = Info.dct_method;
+        BlockSmoothing = Info.do_block_smoothing;
+        StartSeconds = ThreadSeconds();
+        Publishing.To->Begin(ArrivingScans);
+        return;
+    }
+    ArrivingRows = std::make_shared<TArrivingRows>(std::move(Planes));
+    Planes = ArrivingRows->Planes().View(ArrivingRows->Planes().Height);
+    Publishing.To->Begin(ArrivingRows);
 }
 
 void TJpegDecoder::TState::LayOutPlaneRows() {
@@ -375,7 +434,8 @@ void TJpegDecoder::TState::LayOutPlaneRows() {
             Rows[c][static_cast<std::size_t>(row)] =
                 Planes.Plane[c] + static_cast<std::ptrdiff_t>(row) * Planes.Stride[c];
     }
-    if (!UseSpare)
+    // A progressive image's passes before the last decode into the spare rows alone.
+    if (!UseSpare && !ArrivingScans)
         return;
     Spare.resize(spare);
     JSAMPLE* next = Spare.data();
@@ -396,14 +456,87 @@ bool TJpegDecoder::TState::ReadPlaneRows() {
         }
         if (!Step([&] { jpeg_read_raw_data(&Info, rows.data(), static_cast<JDIMENSION>(step)); }))
             return false;
-        if (!UseSpare)
-            continue;
-        for (int c = 0; c < Sets; ++c)
-            for (int r = 0; r < std::min(SpareHeight[c], Height[c] - first[c]); ++r)
-                std::memcpy(Rows[c][static_cast<std::size_t>(first[c] + r)],
-                            SpareRows[c][static_cast<std::size_t>(r)],
-                            static_cast<std::size_t>(Width[c]));
+        if (UseSpare)
+            for (int c = 0; c < Sets; ++c)
+                for (int r = 0; r < std::min(SpareHeight[c], Height[c] - first[c]); ++r)
+                    std::memcpy(Rows[c][static_cast<std::size_t>(first[c] + r)],
+                                SpareRows[c][static_cast<std::size_t>(r)],
+                                static_cast<std::size_t>(Width[c]));
+        if (ArrivingRows)
+            ArrivingRows->Decoded(std::min(row + step, Planes.Height));
     }
+    return true;
+}
+
+// Buffered-image mode: reads the scans as they arrive, shows some of them (see PassAllowed) and
+// then decodes the rows in a final pass with the whole decode's settings, as
+// jpeg_start_decompress and the rows would without the passes.
+bool TJpegDecoder::TState::ReadScans() {
+    for (;;) {
+        int got = JPEG_SUSPENDED;
+        // libjpeg calls the monitor only while it gives rows: its checks come here for input.
+        if (!Step([&] {
+                Monitor(reinterpret_cast<j_common_ptr>(&Info));
+                got = jpeg_consume_input(&Info);
+            }))
+            return false;
+        if (got == JPEG_REACHED_EOI)
+            break;
+        // The next scan begins: the ones before it are complete.
+        if (got == JPEG_REACHED_SOS && Info.input_scan_number > 1 && PassAllowed() &&
+            !ShowScans(Info.input_scan_number - 1))
+            return false;
+    }
+    FinalPass = true;
+    Info.dct_method = DctMethod;
+    Info.do_block_smoothing = BlockSmoothing;
+    return Step([this] { jpeg_start_output(&Info, Info.input_scan_number); }) && ReadPlaneRows() &&
+           Step([this] { jpeg_finish_output(&Info); });
+}
+
+// The first pass always, to show the picture as soon as it can be seen; later ones while the
+// passes have taken no more than their share of the CPU time that reading the input has.
+bool TJpegDecoder::TState::PassAllowed() const {
+    if (PassSeconds == 0)
+        return true;
+    const double input = ThreadSeconds() - StartSeconds - PassSeconds;
+    return PassSeconds + LastPassSeconds <= Publishing.PassShare * input;
+}
+
+// One output pass over the scans so far, fast rather than exact, each row of blocks reduced into
+// the copy that is published at its end.
+bool TJpegDecoder::TState::ShowScans(int scans) {
+    const double start = ThreadSeconds();
+    try {
+        ArrivingScans->BeginPass();
+    } catch (const EImageOutOfMemory&) {
+        // Without the memory for its copy a scan is not shown; decoding goes on.
+        return true;
+    }
+    Info.dct_method = JDCT_IFAST;
+    Info.do_block_smoothing = FALSE;
+    if (!Step([&] { jpeg_start_output(&Info, scans); }))
+        return false;
+    const int step = Info.max_v_samp_factor * Info.min_DCT_scaled_size;
+    for (int row = 0; row < static_cast<int>(Info.output_height); row += step) {
+        std::array<JSAMPARRAY, kMaxPlanes> rows{};
+        for (int c = 0; c < Sets; ++c)
+            rows[c] = SpareRows[c].data();
+        if (!Step([&] { jpeg_read_raw_data(&Info, rows.data(), static_cast<JDIMENSION>(step)); }))
+            return false;
+        TPlanes band = Planes.View(std::min(step, Planes.Height - row));
+        band.Height = band.DecodedRows;
+        for (int c = 0; c < Sets; ++c) {
+            band.Plane[c] = SpareRows[c].front();
+            band.Stride[c] = static_cast<int>(Info.comp_info[c].width_in_blocks) * DCTSIZE;
+        }
+        ArrivingScans->AddRows(band, row);
+    }
+    if (!Step([this] { jpeg_finish_output(&Info); }))
+        return false;
+    ArrivingScans->EndPass(scans, Given - Source.bytes_in_buffer);
+    LastPassSeconds = ThreadSeconds() - start;
+    PassSeconds += LastPassSeconds;
     return true;
 }
 
@@ -418,9 +551,14 @@ bool TJpegDecoder::TState::ReadImageRows() {
 }
 
 std::shared_ptr<const TDecodedPicture> TJpegDecoder::TState::MakePicture() {
-    if (Planes.Memory) {
+    if (ArrivingRows)
+        return ArrivingRows->Finish(Written);
+    if (Planar) {
         Planes.DecodedRows = Written;
-        return std::make_shared<const TPlanarPicture>(std::move(Planes));
+        auto picture = std::make_shared<const TPlanarPicture>(std::move(Planes));
+        if (ArrivingScans)
+            ArrivingScans->Finish(picture);
+        return picture;
     }
     if (Cmyk)
         CmykToRgb(Image, Written, Inverted);
@@ -431,10 +569,12 @@ std::shared_ptr<const TDecodedPicture> TJpegDecoder::TState::MakePicture() {
 }
 
 TJpegDecoder::TJpegDecoder(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits)
-    : FState(std::make_unique<TState>(bytes, nullptr, limits, 0)) {}
+    : FState(std::make_unique<TState>(bytes, nullptr, limits, 0, TPublishing{})) {}
 
-TJpegDecoder::TJpegDecoder(TArrivingBytes& bytes, const TDecodeLimits& limits, std::size_t refill)
-    : FState(std::make_unique<TState>(std::span<const std::uint8_t>(), &bytes, limits, refill)) {}
+TJpegDecoder::TJpegDecoder(TArrivingBytes& bytes, const TDecodeLimits& limits, std::size_t refill,
+                           TPublishing publishing)
+    : FState(std::make_unique<TState>(std::span<const std::uint8_t>(), &bytes, limits, refill,
+                                      std::move(publishing))) {}
 
 TJpegDecoder::~TJpegDecoder() = default;
 

@@ -15,6 +15,17 @@
 namespace imaging {
 
 class TArrivingBytes;
+class TArrivingPicture;
+
+// Where a decode of arriving bytes publishes what is finished while it runs: nowhere when To is
+// null. TotalBytes is the length announced for the bytes, 0 when none was. A progressive image's
+// scans are shown by passes of their own: the first always, each later one only while the passes
+// have taken at most PassShare of the CPU time that reading the input has.
+struct TPublishing {
+    std::shared_ptr<TArrivingPicture> To;
+    std::size_t TotalBytes = 0;
+    double PassShare = 0.25;
+};
 
 // Whether the bytes start with the JPEG signature.
 bool IsJpeg(std::span<const std::uint8_t> bytes);
@@ -30,8 +41,11 @@ public:
     // Decodes bytes that are all there, read where they are; they outlive the decoder.
     TJpegDecoder(std::span<const std::uint8_t> bytes, const TDecodeLimits& limits);
     // Decodes bytes while they arrive: each time it has read every byte so far, it waits for
-    // `refill` more, or their end. The bytes outlive the decoder.
-    TJpegDecoder(TArrivingBytes& bytes, const TDecodeLimits& limits, std::size_t refill);
+    // `refill` more, or their end. The bytes outlive the decoder. With somewhere to publish, a
+    // planar image's finished part is published there while it is decoded (see
+    // TArrivingPicture); the picture is the same either way.
+    TJpegDecoder(TArrivingBytes& bytes, const TDecodeLimits& limits, std::size_t refill,
+                 TPublishing publishing = {});
     ~TJpegDecoder();
     TJpegDecoder(const TJpegDecoder&) = delete;
     TJpegDecoder& operator=(const TJpegDecoder&) = delete;

@@ -19,7 +19,9 @@ constexpr std::size_t kRefill = 64 * 1024;
 } // namespace
 
 struct TPictureStream::TPrivate {
-    TPrivate(const TDecodeLimits& limits, std::size_t expected) : Limits(limits), Bytes(expected) {}
+    TPrivate(const TDecodeLimits& limits, std::size_t expected,
+             std::shared_ptr<TArrivingPicture> arriving)
+        : Limits(limits), Bytes(expected), Publishing{std::move(arriving), expected} {}
 
     // Stops the decoder at its next step and waits for its thread.
     void StopDecoding() {
@@ -32,14 +34,16 @@ struct TPictureStream::TPrivate {
 
     const TDecodeLimits Limits;
     TArrivingBytes Bytes;
+    const TPublishing Publishing;
     std::size_t Size = 0;
     // The JPEG decoder, from the signature on, and the thread that runs it.
     std::unique_ptr<TJpegDecoder> Decoder;
     std::thread Thread;
 };
 
-TPictureStream::TPictureStream(const TDecodeLimits& limits, std::size_t expected)
-    : FPrivate(std::make_unique<TPrivate>(limits, expected)) {}
+TPictureStream::TPictureStream(const TDecodeLimits& limits, std::size_t expected,
+                               std::shared_ptr<TArrivingPicture> arriving)
+    : FPrivate(std::make_unique<TPrivate>(limits, expected, std::move(arriving))) {}
 
 TPictureStream::~TPictureStream() {
     FPrivate->StopDecoding();
@@ -52,7 +56,7 @@ void TPictureStream::Append(std::span<const std::uint8_t> bytes) {
     d.Size += bytes.size();
     if (!starts || !IsJpeg(d.Bytes.Bytes()))
         return;
-    d.Decoder = std::make_unique<TJpegDecoder>(d.Bytes, d.Limits, kRefill);
+    d.Decoder = std::make_unique<TJpegDecoder>(d.Bytes, d.Limits, kRefill, d.Publishing);
     d.Thread = std::thread([decoder = d.Decoder.get()] { decoder->Run(); });
 }
 

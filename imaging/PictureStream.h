@@ -2,6 +2,7 @@
 /// @file
 /// A picture decoded while its encoded bytes arrive, such as the body of a download.
 
+#include "imaging/ArrivingPicture.h"
 #include "imaging/DecodeLimits.h"
 #include "imaging/Export.h"
 #include "imaging/PictureService.h"
@@ -25,7 +26,13 @@ class PELORIN_IMAGING_EXPORT TPictureStream {
 public:
     /// Makes an empty stream that decodes within `limits`. Room for `expected` bytes is reserved
     /// up front; more may come.
-    TPictureStream(const TDecodeLimits& limits, std::size_t expected);
+    ///
+    /// With `arriving`, the decoder publishes there what it has finished of a JPEG while the bytes
+    /// arrive (see TArrivingPicture), taking `expected` as the bytes announced; a progressive
+    /// JPEG is then decoded in passes of its own, and the picture that Finish gives is the same.
+    /// Without, nothing is published and the decode does no work for it.
+    TPictureStream(const TDecodeLimits& limits, std::size_t expected,
+                   std::shared_ptr<TArrivingPicture> arriving = nullptr);
     /// Stops any decoding at its next step, waits for it and frees what the stream holds.
     ~TPictureStream();
     TPictureStream(const TPictureStream&) = delete;

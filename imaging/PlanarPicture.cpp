@@ -14,9 +14,6 @@ namespace imaging {
 
 namespace {
 
-// Copies smaller than this across or down are not worth keeping: drawing that small from the
-// next larger copy reads little.
-constexpr int kSmallestLevel = 64;
 // Source pixels converted around the visible ones, so that smooth scaling at the edges of what
 // is seen samples the same neighbours as it would in the whole image.
 constexpr int kMargin = 2;
@@ -32,16 +29,18 @@ QRect LevelRect(const QRect& part, int factor) {
 
 } // namespace
 
-TPlanarPicture::TPlanarPicture(TPlanes planes) {
+TPlanarPicture::TPlanarPicture(TPlanes planes) : FSize(planes.Width, planes.Height) {
+    const std::vector<int> steps = ReductionSteps(planes.Width, planes.Height);
     FLevels.push_back({1, std::move(planes)});
-    // The first copy is a quarter across: drawing at half size or more reads the image itself.
-    for (int step = 4;; step = 2) {
+    for (const int step : steps) {
         const TLevel& last = FLevels.back();
-        if (last.Planes.Width / step < kSmallestLevel || last.Planes.Height / step < kSmallestLevel)
-            break;
         FLevels.push_back({last.Factor * step, ReducePlanes(last.Planes, step)});
     }
 }
+
+TPlanarPicture::TPlanarPicture(QSize size, std::vector<TLevel> levels,
+                               std::shared_ptr<const void> owner)
+    : FSize(size), FLevels(std::move(levels)), FOwner(std::move(owner)) {}
 
 std::size_t TPlanarPicture::LevelFor(QSize part, QSize target) const {
     for (std::size_t level = FLevels.size() - 1; level > 0; --level) {
@@ -54,7 +53,6 @@ std::size_t TPlanarPicture::LevelFor(QSize part, QSize target) const {
 }
 
 void TPlanarPicture::Render(QPainter& painter, const QRect& target, const QRect& source) const {
-    const TPlanes& image = Planes();
     const QRect part = PartToDraw(Size(), target, source);
     if (part.isEmpty())
         return;
@@ -88,7 +86,7 @@ void TPlanarPicture::Render(QPainter& painter, const QRect& target, const QRect&
     const QRect covered =
         QRect(QPoint(levelPart.left() * factor, levelPart.top() * factor),
               QPoint((levelPart.right() + 1) * factor - 1, (levelPart.bottom() + 1) * factor - 1)) &
-        QRect(0, 0, image.Width, image.Height);
+        QRect(QPoint(), FSize);
     const QRectF coveredDest(dest.left() + (covered.left() - part.left()) / perX,
                              dest.top() + (covered.top() - part.top()) / perY,
                              covered.width() / perX, covered.height() / perY);
@@ -114,14 +112,32 @@ QImage TPlanarPicture::ReducedPart(int factor, const QRect& part) const {
     // The smallest copy whose pixels are no larger than those asked for; the rest of the way is
     // a reduction of what it converts.
     std::size_t index = FLevels.size() - 1;
-    while (FLevels[index].Factor > factor)
+    while (index > 0 && FLevels[index].Factor > factor)
         --index;
     const TLevel& level = FLevels[index];
+    if (level.Factor > factor)
+        return EnlargedPart(level, factor, cut);
     const int rest = factor / level.Factor;
     const QRect levelPart = QRect(cut.topLeft() * rest, cut.size() * rest) &
                             QRect(0, 0, level.Planes.Width, level.Planes.Height);
     QImage converted = TranslateBadAlloc([&] { return ConvertPart(level.Planes, levelPart); });
     return rest == 1 ? converted : ReducePart(converted, converted.rect(), rest);
+}
+
+// A picture made of coarser copies alone (one still arriving) enlarges its finest: each of its
+// pixels a sharp square, so that tiles put side by side show no seams.
+QImage TPlanarPicture::EnlargedPart(const TLevel& level, int factor, const QRect& cut) const {
+    const int grow = level.Factor / factor;
+    const QRect levelPart = QRect(QPoint(cut.left() / grow, cut.top() / grow),
+                                  QPoint(cut.right() / grow, cut.bottom() / grow)) &
+                            QRect(0, 0, level.Planes.Width, level.Planes.Height);
+    const QImage converted =
+        TranslateBadAlloc([&] { return ConvertPart(level.Planes, levelPart); });
+    const QImage enlarged = TranslateBadAlloc([&] {
+        return converted.scaled(converted.size() * grow, Qt::IgnoreAspectRatio,
+                                Qt::FastTransformation);
+    });
+    return enlarged.copy(cut.translated(-levelPart.topLeft() * grow));
 }
 
 } // namespace imaging

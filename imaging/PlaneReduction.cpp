@@ -15,6 +15,9 @@ namespace imaging {
 namespace {
 
 constexpr int kLanes = 16;
+// Copies smaller than this across or down are not worth keeping: drawing that small from the
+// next larger copy reads little.
+constexpr int kSmallestCopy = 64;
 
 // Column sums of the rows from top, one for each Row, into sums. A row count known to the compiler
 // keeps the partial sums in registers; whole groups of lanes keep the loop free of a scalar tail,
@@ -151,13 +154,32 @@ TPlanes ReducePlanes(const TPlanes& planes, int factor) {
         AllocatePlanes((planes.Width + factor - 1) / factor, (planes.Height + factor - 1) / factor,
                        planes.HFactor, planes.VFactor);
     reduced.DecodedRows = (planes.DecodedRows + factor - 1) / factor;
-    ReducePlane(planes.Plane[0], planes.Stride[0], planes.Width, planes.DecodedRows, factor,
-                reduced.Plane[0], reduced.Stride[0]);
-    if (!planes.Gray())
-        for (int c = 1; c < 3; ++c)
-            ReducePlane(planes.Plane[c], planes.Stride[c], planes.ChromaWidth(),
-                        planes.DecodedChromaRows(), factor, reduced.Plane[c], reduced.Stride[c]);
+    for (int c = 0; c < (planes.Gray() ? 1 : 3); ++c)
+        ReducePlaneRows(planes, c, 0, PlaneRows(planes, c), factor, reduced, 0);
     return reduced;
+}
+
+int PlaneRows(const TPlanes& planes, int c) {
+    return c == 0 ? planes.DecodedRows : planes.DecodedChromaRows();
+}
+
+void ReducePlaneRows(const TPlanes& planes, int c, int from, int rows, int factor, TPlanes& reduced,
+                     int to) {
+    ReducePlane(planes.Plane[c] + static_cast<std::ptrdiff_t>(from) * planes.Stride[c],
+                planes.Stride[c], c == 0 ? planes.Width : planes.ChromaWidth(), rows, factor,
+                reduced.Plane[c] + static_cast<std::ptrdiff_t>(to) * reduced.Stride[c],
+                reduced.Stride[c]);
+}
+
+std::vector<int> ReductionSteps(int width, int height) {
+    std::vector<int> steps;
+    // The first copy is a quarter across: drawing at half size or more reads the image itself.
+    for (int step = 4; width / step >= kSmallestCopy && height / step >= kSmallestCopy; step = 2) {
+        steps.push_back(step);
+        width = (width + step - 1) / step;
+        height = (height + step - 1) / step;
+    }
+    return steps;
 }
 
 TPlanes ScalePlanes(const TPlanes& planes, int width, int height) {

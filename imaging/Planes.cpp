@@ -36,6 +36,20 @@ TPlanes LayOutPlanes(int width, int height, int hFactor, int vFactor, Allocate a
 
 } // namespace
 
+TPlanes TPlanes::View(int rows) const {
+    TPlanes view;
+    view.Width = Width;
+    view.Height = Height;
+    view.HFactor = HFactor;
+    view.VFactor = VFactor;
+    view.DecodedRows = rows;
+    for (int c = 0; c < 3; ++c) {
+        view.Plane[c] = Plane[c];
+        view.Stride[c] = Stride[c];
+    }
+    return view;
+}
+
 TPlanes AllocatePlanes(int width, int height, int hFactor, int vFactor) {
     return LayOutPlanes(width, height, hFactor, vFactor, AllocatePixels);
 }

@@ -31,6 +31,9 @@ struct TPlanes {
     int PlaneHeight(int c) const {
         return c > 0 ? ChromaHeight() : Gray() ? Height : ChromaHeight() * VFactor;
     }
+    // The same planes, not owned, with `rows` rows counted as decoded: for a reader of planes
+    // that something else keeps.
+    TPlanes View(int rows) const;
 };
 
 // Zeroed planes for a width x height image; hFactor and vFactor 0 for greyscale. Raises

@@ -40,9 +40,11 @@ TStatusLine StatusLine(const TPictureStatus& status, const QDateTime& now, const
             parts << TakenText(status.Taken, age, line.Stale, locale);
         }
     }
-    if (status.Downloading)
+    if (status.Downloading) {
         parts << DownloadText(status.Received, status.Total, locale);
-    else if (!status.Failure.isEmpty())
+        if (status.Scans > 0)
+            parts << (status.Scans == 1 ? QStringLiteral("coarse") : QStringLiteral("sharpening"));
+    } else if (!status.Failure.isEmpty())
         parts << status.Failure;
     if (status.FramesWanted > 0)
         parts << QStringLiteral("Frames %1 of %2").arg(status.FramesKept).arg(status.FramesWanted);

@@ -25,6 +25,8 @@ struct TPictureStatus {
     bool Downloading = false;
     qint64 Received = 0;
     qint64 Total = 0;
+    // Of a progressive picture shown while it arrives: the complete scans shown; 0 otherwise.
+    int Scans = 0;
     // Why the last download failed (message and reason); empty when it did not.
     QString Failure;
     // The frame of a loop shown in place of the picture, from 0, and how many there are; -1 for
@@ -44,9 +46,10 @@ struct TStatusLine {
 };
 
 // "Europe · 5424 x 5424 pixels · 25 % · 02:00 UTC, 03:00 local, 14 min ago", followed by
-// "Downloading NN %" while a download runs or, after one failed, why; "No picture yet" in
-// place of the picture's part while there is none. A frame of a loop adds "Frame 3 of 12" before
-// its time, and frames being fetched "Frames 7 of 12" at the end.
+// "Downloading NN %" while a download runs (with "coarse" after it while a progressive picture
+// shows its first scan, "sharpening" while it shows later ones) or, after one failed, why; "No
+// picture yet" in place of the picture's part while there is none. A frame of a loop adds
+// "Frame 3 of 12" before its time, and frames being fetched "Frames 7 of 12" at the end.
 TStatusLine StatusLine(const TPictureStatus& status, const QDateTime& now, const QLocale& locale);
 
 // "Downloading NN %" with NN = min(100, 100 x received / total); "Downloading" and the bytes

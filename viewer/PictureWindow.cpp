@@ -106,12 +106,16 @@ TPictureWindow::TPictureWindow(TPelorin& control, std::function<QString()> entry
     connect(FView, &TPictureView::pictureChanged, this, &TPictureWindow::Update);
     connect(&control, &TPelorin::downloadingChanged, this, [this](bool downloading) {
         if (downloading)
-            FReceived = FTotal = 0;
+            FReceived = FTotal = FScans = 0;
         Update();
     });
     connect(&control, &TPelorin::downloadProgress, this, [this](qint64 received, qint64 total) {
         FReceived = received;
         FTotal = total;
+        Update();
+    });
+    connect(FView, &TPictureView::pictureArriving, this, [this](int, int scans) {
+        FScans = scans;
         Update();
     });
     connect(&control, &TPelorin::lastModifiedChanged, this, &TPictureWindow::Update);
@@ -265,6 +269,7 @@ void TPictureWindow::Update() {
     }
     status.Received = FReceived;
     status.Total = FTotal;
+    status.Scans = FScans;
     if (FFrames && FFrame >= 0 && FFrame < static_cast<int>(FFrames->Frames().size())) {
         status.Frame = FFrame;
         status.Frames = static_cast<int>(FFrames->Frames().size());

@@ -87,6 +87,8 @@ private:
     // The running download's bytes so far and announced total.
     qint64 FReceived = 0;
     qint64 FTotal = 0;
+    // The complete scans of a progressive picture that the view shows while it arrives.
+    int FScans = 0;
 
     // The loop, with a history.
     TLoopBar* FLoopBar = nullptr;

@@ -8,6 +8,7 @@
 #include "support/JpegBody.h"
 #include "support/RawHttpServer.h"
 
+#include "support/ControlGrab.h"
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +26,14 @@
 using classlib::TRect;
 using P = TPicturePosition;
 
+using testsupport::Grab;
+using testsupport::kBackground;
 using testsupport::ProcessEventsUntil;
 
 namespace {
 
-constexpr QRgb kBackground = 0xff0000ff; // blue
-constexpr QRgb kPicture = 0xffff0000;    // red
-constexpr QRgb kCorner = 0xff00ff00;     // green: the picture's top-left pixel
+constexpr QRgb kPicture = 0xffff0000; // red
+constexpr QRgb kCorner = 0xff00ff00;  // green: the picture's top-left pixel
 
 // A lossless picture of the given size in one colour, with its top-left pixel marked.
 std::unique_ptr<classlib::TMemoryStream> PngStream(int width, int height) {
@@ -49,22 +51,6 @@ std::unique_ptr<classlib::TMemoryStream> PngStream(int width, int height) {
 
 void LoadPng(TWebPicture& picture, int width, int height) {
     picture.LoadFromStream(PngStream(width, height).get());
-}
-
-// The control inside a blue parent, grabbed as the user would see it.
-QImage Grab(TPelorin& control) {
-    QWidget parent;
-    parent.setAutoFillBackground(true);
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor::fromRgb(kBackground));
-    parent.setPalette(palette);
-    parent.resize(control.Width() + 20, control.Height() + 20);
-    control.setParent(&parent);
-    control.move(0, 0);
-    control.show();
-    QImage image = parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    control.setParent(nullptr);
-    return image.copy(0, 0, std::max(control.Width(), 1), std::max(control.Height(), 1));
 }
 
 struct PlacementCase {

@@ -7,6 +7,7 @@
 #include "support/EventLoop.h"
 #include "support/JpegBody.h"
 #include "support/RawHttpServer.h"
+#include "support/SignalLog.h"
 
 #include <gtest/gtest.h>
 
@@ -27,52 +28,11 @@ using testsupport::JpegBody;
 using testsupport::ProcessEventsUntil;
 using testsupport::TRawExchange;
 using testsupport::TRawHttpServer;
+using testsupport::TSignalLog;
 
 namespace {
 
 const std::string kData = PELORIN_TEST_DATA;
-
-// Every signal of a control as text, in the order it came; notes any that came off the UI thread.
-class TSignalLog {
-public:
-    explicit TSignalLog(TPelorin& control) {
-        QObject::connect(&control, &TPelorin::pictureChanged, [this] { Add("changed"); });
-        QObject::connect(&control, &TPelorin::downloadProgress, [this](qint64 got, qint64 total) {
-            Add("progress " + std::to_string(got) + " " + std::to_string(total));
-        });
-        QObject::connect(&control, &TPelorin::downloadFailed,
-                         [this](const QString& message, const QString& reason) {
-                             Add("failed " + message.toStdString() +
-                                 (reason.isEmpty() ? "" : " (with a reason)"));
-                         });
-        QObject::connect(&control, &TPelorin::downloadFinished, [this] { Add("finished"); });
-        QObject::connect(&control, &TPelorin::downloadCancelled, [this] { Add("cancelled"); });
-        QObject::connect(&control, &TPelorin::downloadingChanged,
-                         [this](bool busy) { Add(busy ? "downloading" : "idle"); });
-        QObject::connect(&control, &TPelorin::locationChanged, [this](const QString& location) {
-            Add("location " + location.toStdString());
-        });
-        QObject::connect(&control, &TPelorin::pictureSizeChanged, [this](const QSize& size) {
-            Add("size " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
-        });
-        QObject::connect(&control, &TPelorin::picturePositionChanged,
-                         [this](TPicturePosition) { Add("position"); });
-    }
-
-    std::vector<std::string> Entries;
-    bool OffUiThread = false;
-
-    // Runs the event loop until the control has reported the end of a download.
-    bool WaitForIdle() {
-        return ProcessEventsUntil([this] { return !Entries.empty() && Entries.back() == "idle"; });
-    }
-
-private:
-    void Add(std::string entry) {
-        OffUiThread = OffUiThread || QThread::currentThread() != qApp->thread();
-        Entries.push_back(std::move(entry));
-    }
-};
 
 std::string ImageHead(const std::string& type, const std::string& length) {
     return Head("HTTP/1.1 200 OK", {"Content-Type: " + type, "Content-Length: " + length});

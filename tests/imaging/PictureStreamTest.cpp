@@ -6,6 +6,7 @@
 #include "TestJpeg.h"
 
 #include "imaging/ArrivingBytes.h"
+#include "imaging/ArrivingPicture.h"
 #include "imaging/ImageErrors.h"
 #include "imaging/ImagePicture.h"
 #include "imaging/JpegDecoder.h"
@@ -55,10 +56,10 @@ TResult WholeDecode(const TBytes& bytes) {
 }
 
 // Appends the bytes in pieces ending at each cut, then the rest, with room reserved for
-// `expected` bytes.
+// `expected` bytes, publishing what is finished to `arriving` when given.
 TResult StreamDecode(const TBytes& bytes, const std::vector<std::size_t>& cuts,
-                     std::size_t expected) {
-    TPictureStream stream({}, expected);
+                     std::size_t expected, std::shared_ptr<TArrivingPicture> arriving = nullptr) {
+    TPictureStream stream({}, expected, std::move(arriving));
     std::size_t at = 0;
     for (const std::size_t cut : cuts) {
         stream.Append({bytes.data() + at, cut - at});
@@ -144,6 +145,12 @@ void ExpectEveryWay(const TBytes& bytes, unsigned seed) {
         SCOPED_TRACE("random cuts, no room reserved");
         ExpectResult(StreamDecode(bytes, RandomCuts(bytes.size(), seed), 0), expected);
     }
+    {
+        SCOPED_TRACE("pieces of 7, published while they arrive");
+        ExpectResult(StreamDecode(bytes, EveryPiece(bytes.size(), 7), bytes.size(),
+                                  std::make_shared<TArrivingPicture>()),
+                     expected);
+    }
     if (expected.Jpeg) {
         SCOPED_TRACE("the decoder alone, byte by byte");
         ExpectResult(DecoderAlone(bytes), expected);
@@ -172,16 +179,6 @@ std::string RowName(const testing::TestParamInfo<std::string>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, EveryTestFile, testing::ValuesIn(TestFiles()), RowName);
-
-// Colour and detail in every block.
-QImage Pattern(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y,
-                           qRgb((x * 7 + y) % 256, (y * 5 + x * x / 64) % 256, (x ^ y) % 256));
-    return image;
-}
 
 struct TMadeCase {
     const char* Name;

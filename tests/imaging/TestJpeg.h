@@ -20,6 +20,16 @@
 #include <string>
 #include <vector>
 
+// Colour and detail in every block.
+inline QImage Pattern(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           qRgb((x * 7 + y) % 256, (y * 5 + x * x / 64) % 256, (x ^ y) % 256));
+    return image;
+}
+
 // rgb (RGB32) at quality 90 with the TJSAMP_* subsampling and TJFLAG_* flags; with TJPF_CMYK the
 // pixels' bytes are taken as CMYK.
 inline std::vector<std::uint8_t> EncodeJpeg(const QImage& rgb, int subsampling, int flags = 0,

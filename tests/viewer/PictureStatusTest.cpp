@@ -90,6 +90,10 @@ TEST(PictureStatusTest, LineTellsThePictureThenTheDownloadOrItsFailure) {
     downloading.Received = 42;
     downloading.Total = 100;
     downloading.Failure = "Cannot open http connection - Failed to connect";
+    TPictureStatus coarse = downloading;
+    coarse.Scans = 1;
+    TPictureStatus sharpening = downloading;
+    sharpening.Scans = 4;
     TPictureStatus failed = downloading;
     failed.Downloading = false;
     TPictureStatus refreshed = shown;
@@ -116,6 +120,12 @@ TEST(PictureStatusTest, LineTellsThePictureThenTheDownloadOrItsFailure) {
         {"shown", shown, picture + "02:00 UTC, 03:00 local, 14 min ago", false},
         {"a download runs", downloading,
          picture + "02:00 UTC, 03:00 local, 14 min ago \u00b7 Downloading 42 %", false},
+        {"a progressive picture shows its first scan", coarse,
+         picture + "02:00 UTC, 03:00 local, 14 min ago \u00b7 Downloading 42 % \u00b7 coarse",
+         false},
+        {"and later ones", sharpening,
+         picture + "02:00 UTC, 03:00 local, 14 min ago \u00b7 Downloading 42 % \u00b7 sharpening",
+         false},
         {"the download failed", failed,
          picture + "02:00 UTC, 03:00 local, 14 min ago \u00b7 Cannot open http connection - Failed "
                    "to connect",

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -44,7 +45,7 @@ constexpr QSize kPixels{600, 400};
 
 // A JPEG of noise: no two parts of it alike, so that a part of the screen matches it in one place
 // only.
-QByteArray NoiseJpeg(QSize pixels, quint32 seed) {
+QByteArray NoiseJpeg(QSize pixels, quint32 seed, bool progressive = false) {
     QImage image(pixels, QImage::Format_RGB32);
     QRandomGenerator random(seed);
     for (int y = 0; y < image.height(); ++y)
@@ -53,7 +54,10 @@ QByteArray NoiseJpeg(QSize pixels, quint32 seed) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
     return bytes;
 }
 
@@ -211,6 +215,59 @@ TEST_F(X11PictureWindowTest, DoubleClickOpensItFittedAndOneShowsTheDecodedPixels
         return found.has_value();
     })) << "the screen at the view's centre is not the decode about image point "
         << expected.x() << ", " << expected.y();
+}
+
+// Served at the rate of a slow link (run-under-xvfb with PELORIN_TEST_SERVE_RATE), Show of an
+// entry shows the rows of its picture from the top in the picture window before its download
+// ends, and of a progressive picture the whole area, "coarse" or "sharpening".
+using X11PictureWindowArrivalTest = X11PictureWindowTest;
+
+TEST_F(X11PictureWindowArrivalTest, ShowsWhatArrivedBeforeTheDownloadEnds) {
+    if (qEnvironmentVariableIsEmpty("PELORIN_TEST_SERVE_RATE"))
+        GTEST_SKIP() << "needs the service at a low rate";
+    // Of sizes of their own, so that the view's size tells which it shows.
+    const QSize rows(1200, 900);
+    const QSize scans(1100, 800);
+    Write("africa", NoiseJpeg(rows, 4));
+    Write("central_asia", NoiseJpeg(scans, 5, true));
+    ASSERT_NO_FATAL_FAILURE(ShowEntry(0));
+    Form->OpenPictureWindow();
+    TPictureWindow* window = Form->PictureWindow();
+    ASSERT_TRUE(window);
+    TPictureView* view = window->View();
+    ASSERT_TRUE(ProcessEventsUntil([view] { return view->isVisible(); }));
+    const QRect area = DeviceRect(*view);
+    const QRgb background = view->palette().color(QPalette::Window).rgb();
+
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const QSize large = progressive ? scans : rows;
+        Form->Regions->SetItemIndex(progressive ? 2 : 1);
+        Form->Button1->findChild<QPushButton*>()->click();
+        // The new picture's place, fitted, and what of it is drawn while the download runs.
+        bool seen = false;
+        QString status;
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            if (view->pictureSize() != large)
+                return false;
+            const QRect extent = PictureExtent(Screenshot(), area, background);
+            const double height = large.height() * view->zoom();
+            const bool drawn = progressive ? extent.height() >= height - 2
+                                           : extent.height() > 0 && extent.height() < height - 2;
+            status = window->StatusText();
+            // Still downloading once the screen was taken: it showed what had arrived so far.
+            seen = drawn && Form->pel->downloading();
+            return seen || !Form->pel->downloading();
+        })) << "the picture never came";
+        EXPECT_TRUE(seen) << "nothing was drawn before the download ended";
+        EXPECT_TRUE(status.contains("Downloading")) << status.toStdString();
+        if (progressive) {
+            EXPECT_TRUE(status.endsWith("coarse") || status.endsWith("sharpening"))
+                << status.toStdString();
+        }
+        ASSERT_TRUE(ProcessEventsUntil([this] { return !Form->pel->downloading(); }));
+        EXPECT_FALSE(window->StatusText().contains("Downloading"));
+    }
 }
 
 // Zoomed and panned, a refresh that brings another picture of the same size keeps both, and the
