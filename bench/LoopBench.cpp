@@ -14,6 +14,7 @@
 //                        it plays): to be run alone, a process each time.
 
 #include "BenchImages.h"
+#include "BenchRuns.h"
 #include "BenchWindow.h"
 #include "ShownPicture.h"
 #include "Sweep.h"
@@ -26,7 +27,6 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,16 +41,6 @@ const char* const kFullDisk = "10848";
 const std::string kEntry = "http://127.0.0.1/full-disk.jpg";
 constexpr int kFrames = 24;
 constexpr int kRounds = 2;
-
-// A "Vm...:" line of /proc/self/status, in bytes.
-double StatusBytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with(field + ":"))
-            return std::stod(line.substr(field.size() + 1)) * 1024;
-    return 0;
-}
 
 // The picture with a comment that numbers it after its start of image: each version's bytes
 // differ, so that each is a frame of its own, and decode alike.
@@ -169,13 +159,6 @@ void Memory(benchmark::State& state, const Bytes& jpeg, const TFilledHistory& hi
     }
 }
 
-template <class... Args>
-benchmark::internal::Benchmark* Register(const char* name, Args&&... args) {
-    return benchmark::RegisterBenchmark(name, std::forward<Args>(args)...)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -183,8 +166,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const Bytes jpeg = ReadImage(FindImage(setup, kFullDisk));
     const TFilledHistory history(jpeg);
-    Register("loop/scaled-decode", ScaledDecode, jpeg)->Iterations(5);
-    Register("loop/make-and-play", MakeAndPlay, jpeg, std::cref(history))->Iterations(1);
-    Register("loop/memory", Memory, jpeg, std::cref(history))->Iterations(1);
+    RegisterTimed("loop/scaled-decode", ScaledDecode, jpeg)->Iterations(5);
+    RegisterTimed("loop/make-and-play", MakeAndPlay, jpeg, std::cref(history))->Iterations(1);
+    RegisterTimed("loop/memory", Memory, jpeg, std::cref(history))->Iterations(1);
     return RunRegisteredBenchmarks(argc, argv);
 }

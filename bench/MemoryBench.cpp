@@ -6,6 +6,7 @@
 // break off.
 
 #include "BenchImages.h"
+#include "BenchRuns.h"
 #include "BenchWindow.h"
 
 #include "net/InternetLibrary.h"
@@ -17,22 +18,11 @@
 #include <QApplication>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
 
 const char* const kLargest = "48mp";
-
-// A "Vm...:" line of /proc/self/status, in bytes.
-double StatusBytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with(field + ":"))
-            return std::stod(line.substr(field.size() + 1)) * 1024;
-    return 0;
-}
 
 void PeakResident(benchmark::State& state, const TBenchImage& image) {
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 // picture freshly decoded, as a picture that has just arrived.
 
 #include "BenchImages.h"
+#include "BenchRuns.h"
 #include "BenchWindow.h"
 #include "ShownPicture.h"
 #include "Sweep.h"
@@ -127,22 +128,15 @@ void FirstFrame(benchmark::State& state, const Bytes& jpeg) {
         benchmark::Counter(firstPaint * 1e3, benchmark::Counter::kAvgIterations);
 }
 
-template <class... Args>
-benchmark::internal::Benchmark* Register(const char* name, Args&&... args) {
-    return benchmark::RegisterBenchmark(name, std::forward<Args>(args)...)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     const TBenchSetup setup = TakeBenchSetup(argc, argv, "full-disk");
     QApplication app(argc, argv);
     const Bytes jpeg = ReadImage(FindImage(setup, kFullDisk));
-    Register("picture/first-frame", FirstFrame, jpeg)->Iterations(3);
-    Register("floor/prepared-sweep", PreparedSweep, jpeg)->Iterations(1);
-    Register("picture/zoom-sweep", ZoomSweep, jpeg)->Iterations(1);
-    Register("picture/pan-sweep", PanSweep, jpeg)->Iterations(1);
+    RegisterTimed("picture/first-frame", FirstFrame, jpeg)->Iterations(3);
+    RegisterTimed("floor/prepared-sweep", PreparedSweep, jpeg)->Iterations(1);
+    RegisterTimed("picture/zoom-sweep", ZoomSweep, jpeg)->Iterations(1);
+    RegisterTimed("picture/pan-sweep", PanSweep, jpeg)->Iterations(1);
     return RunRegisteredBenchmarks(argc, argv);
 }
