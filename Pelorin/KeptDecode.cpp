@@ -6,38 +6,45 @@
 
 namespace {
 
+// Decodes what is pending until nothing is, then ends.
 class TKeptDecodeThread : public classlib::TThread {
 public:
-    TKeptDecodeThread(std::shared_ptr<TKeptDecodes::TChannel> channel,
-                      std::vector<std::uint8_t> bytes, imaging::TDecodeLimits limits,
-                      TKeptDecodes::TDone done)
-        : FChannel(std::move(channel)), FBytes(std::move(bytes)), FLimits(limits),
-          FDone(std::move(done)) {
+    explicit TKeptDecodeThread(std::shared_ptr<TKeptDecodes::TChannel> channel)
+        : FChannel(std::move(channel)) {
         FreeOnTerminate = true;
         Start();
     }
 
 protected:
     void Execute() override {
-        std::shared_ptr<const imaging::TDecodedPicture> picture;
-        try {
-            picture = imaging::DecodePicture(FBytes, FLimits);
-        } catch (const std::exception&) {
-            // Bytes that cannot be decoded, or no memory for them: handed back as no picture.
+        for (;;) {
+            TKeptDecodes::TPending next;
+            {
+                std::lock_guard lock(FChannel->Lock);
+                if (!FChannel->Pending || !FChannel->Post) {
+                    FChannel->Decoding = false;
+                    return;
+                }
+                next = std::move(*FChannel->Pending);
+                FChannel->Pending.reset();
+            }
+            std::shared_ptr<const imaging::TDecodedPicture> picture;
+            try {
+                picture = imaging::DecodePicture(next.Bytes, next.Limits);
+            } catch (const std::exception&) {
+                // Bytes that cannot be decoded, or no memory for them: handed back as no picture.
+            }
+            std::lock_guard lock(FChannel->Lock);
+            if (FChannel->Post)
+                FChannel->Post([done = std::move(next.Done), bytes = std::move(next.Bytes),
+                                picture = std::move(picture)]() mutable {
+                    done(std::move(bytes), std::move(picture));
+                });
         }
-        std::lock_guard lock(FChannel->Lock);
-        if (FChannel->Post)
-            FChannel->Post([done = std::move(FDone), bytes = std::move(FBytes),
-                            picture = std::move(picture)]() mutable {
-                done(std::move(bytes), std::move(picture));
-            });
     }
 
 private:
     std::shared_ptr<TKeptDecodes::TChannel> FChannel;
-    std::vector<std::uint8_t> FBytes;
-    const imaging::TDecodeLimits FLimits;
-    TKeptDecodes::TDone FDone;
 };
 
 } // namespace
@@ -54,5 +61,16 @@ TKeptDecodes::~TKeptDecodes() {
 
 void TKeptDecodes::Start(std::vector<std::uint8_t> bytes, const imaging::TDecodeLimits& limits,
                          TDone done) {
-    new TKeptDecodeThread(FChannel, std::move(bytes), limits, std::move(done));
+    std::lock_guard lock(FChannel->Lock);
+    FChannel->Pending = TPending{std::move(bytes), limits, std::move(done)};
+    if (FChannel->Decoding)
+        return;
+    FChannel->Decoding = true;
+    try {
+        new TKeptDecodeThread(FChannel);
+    } catch (...) {
+        FChannel->Decoding = false;
+        FChannel->Pending.reset();
+        throw;
+    }
 }

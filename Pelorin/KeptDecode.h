@@ -1,7 +1,9 @@
 #pragma once
-// The decodes of kept bytes that TPelorin::loadKept starts, each on a thread of its own, whose
-// results are handed to the control's thread. Destroying this object drops what is still under
-// way: a decode that ends afterwards hands over nothing. Not installed.
+// The decodes of kept bytes that TPelorin::loadKept starts, one at a time on a thread of their
+// own, whose results are handed to the control's thread. Bytes given while one decodes wait for
+// it, and newer ones take the place of those still waiting, so a caller that gives many at once
+// costs one decode and the newest. Destroying this object drops what is still under way: a
+// decode that ends afterwards hands over nothing. Not installed.
 
 #include "imaging/PictureService.h"
 
@@ -9,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class TKeptDecodes {
@@ -24,13 +27,24 @@ public:
     TKeptDecodes(const TKeptDecodes&) = delete;
     TKeptDecodes& operator=(const TKeptDecodes&) = delete;
 
-    // Decodes the bytes within the limits on a new thread, then posts done with the result.
+    // Decodes the bytes within the limits off the calling thread, then posts done with the
+    // result; bytes that another Start replaces before their decode begins are dropped, done
+    // with them.
     void Start(std::vector<std::uint8_t> bytes, const imaging::TDecodeLimits& limits, TDone done);
 
-    // How a decode's thread reaches the control: cleared when this object goes.
+    // The bytes waiting for their decode.
+    struct TPending {
+        std::vector<std::uint8_t> Bytes;
+        imaging::TDecodeLimits Limits;
+        TDone Done;
+    };
+    // How a decode's thread reaches the control (Post, cleared when this object goes) and what
+    // it decodes next; all under Lock.
     struct TChannel {
         std::mutex Lock;
         std::function<void(std::function<void()>)> Post;
+        std::optional<TPending> Pending;
+        bool Decoding = false;
     };
 
 private:

@@ -267,12 +267,14 @@ bool TPelorin::loadKept(std::vector<std::uint8_t> bytes, const TPictureOrigin& o
                                  std::shared_ptr<const imaging::TDecodedPicture> picture) {
             if (count != d->FKeptCount || d->FWebPicture->FThreadBusy)
                 return;
-            const QString location = QString::fromStdString(origin.Url);
-            if (!picture)
-                return load(location);
-            TakeLocation(location);
-            RestartRefreshCount();
+            // Runs from the event loop: a receiver's exception goes where those of code Qt
+            // calls go.
             Guarded([&] {
+                const QString location = QString::fromStdString(origin.Url);
+                if (!picture)
+                    return load(location);
+                TakeLocation(location);
+                RestartRefreshCount();
                 TWebPicturePrivate::InstallKept(*d->FWebPicture, std::move(kept),
                                                 std::move(picture), origin);
                 d->FWebPicture->Refresh();

@@ -6,6 +6,7 @@
 #include "imaging/ArrivingScans.h"
 #include "imaging/ImageErrors.h"
 #include "imaging/ImagePicture.h"
+#include "imaging/OutOfMemory.h"
 #include "imaging/PixelBuffer.h"
 #include "imaging/PlanarPicture.h"
 #include "imaging/Planes.h"
@@ -534,7 +535,11 @@ bool TJpegDecoder::TState::ShowScans(int scans) {
     }
     if (!Step([this] { jpeg_finish_output(&Info); }))
         return false;
-    ArrivingScans->EndPass(scans, Given - Source.bytes_in_buffer);
+    try {
+        TranslateBadAlloc([&] { ArrivingScans->EndPass(scans, Given - Source.bytes_in_buffer); });
+    } catch (const EImageOutOfMemory&) {
+        // Without the memory for its smaller copies the pass is not shown; decoding goes on.
+    }
     LastPassSeconds = ThreadSeconds() - start;
     PassSeconds += LastPassSeconds;
     return true;

@@ -80,6 +80,11 @@ DecodeJpegReduced(std::span<const std::uint8_t> bytes, const TDecodeLimits& limi
     }
     if (factor == 1 || (colours != TJCS_YCbCr && colours != TJCS_GRAY))
         return nullptr;
+    // libjpeg holds a progressive file's coefficients at full size whatever the scale, so the
+    // image itself must be within the limits, as for the whole decode.
+    if (ExceedsLimits(limits, static_cast<std::uint64_t>(size.width()),
+                      static_cast<std::uint64_t>(size.height()), 4))
+        throw EImageOutOfMemory();
     const QSize held = ReducedSize(size, factor);
     if (ExceedsLimits(limits, static_cast<std::uint64_t>(held.width()),
                       static_cast<std::uint64_t>(held.height()), 4))

@@ -88,3 +88,14 @@ TEST(ReducedDecodeTest, WithoutASizeOrAboveTheImageTheWholeIsHeld) {
             << within.width();
     EXPECT_THROW(DecodePictureWithin(ReadData("not-an-image.txt"), {}, {4, 4}), EInvalidImage);
 }
+
+// A few hundred bytes that announce 30000 x 30000 pixels: libjpeg would hold a progressive
+// file's coefficients at full size whatever the scale, so the image itself must be within the
+// limits, not only what is held of it.
+TEST(ReducedDecodeTest, AnImageOverTheLimitsIsRefusedFromItsHeaderWhateverIsHeld) {
+    TDecodeLimits limits;
+    limits.Pixels = 100'000'000; // the held 3750 x 3750 is within, the image is not
+    for (const char* file : {"announces-huge.jpg", "announces-huge-progressive.jpg"})
+        EXPECT_THROW(DecodePictureWithin(ReadData(file), limits, {1920, 1080}), EImageOutOfMemory)
+            << file;
+}
