@@ -7,7 +7,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,22 +61,31 @@ bool WriteHistoryFile(const QString& path, std::span<const std::uint8_t> bytes, 
 }
 
 std::optional<std::vector<std::uint8_t>> ReadHistoryFile(const QString& path, qint64 largest) {
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile()) {
-        Refused(path, "it is not a regular file");
+    // Opened without following a link and without waiting on a pipe, then checked on what was
+    // opened: a file swapped between a check and the open cannot be what is read.
+    const int descriptor =
+        open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        Refused(path, QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
     }
-    if (info.size() > largest) {
-        Refused(path, "it is larger than " + QString::number(largest) + " bytes");
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
         Refused(path, file.errorString());
         return std::nullopt;
     }
-    // The file may have grown since: no more than the largest is read.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.size()));
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        Refused(path, "it is not a regular file");
+        return std::nullopt;
+    }
+    if (status.st_size > largest) {
+        Refused(path, "it is larger than " + QString::number(largest) + " bytes");
+        return std::nullopt;
+    }
+    // The file may have grown since: no more than its size then is read.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
     const qint64 read =
         file.read(reinterpret_cast<char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     if (read < 0) {

@@ -14,7 +14,9 @@
 namespace {
 
 constexpr int kFormat = 1;
-constexpr qsizetype kMaxLocationCharacters = 2048;
+// A list's location of 2048 characters, with the image host before a path and a frame's time
+// filled in, stays well within this.
+constexpr qsizetype kMaxLocationCharacters = 4096;
 constexpr qsizetype kHashBytes = 32;
 // Seconds from 1970 to the end of the year 9999: any later time is no picture's.
 constexpr double kLatestSecond = 253402300799.0;
@@ -139,8 +141,10 @@ THistoryMeta Read(QByteArrayView text) {
 QDateTime THistoryMeta::Time() const {
     if (Taken)
         return *Taken;
+    // A server's clock ahead of ours cannot put a picture after its own arrival, where it would
+    // stay the newest for good.
     if (Origin.LastModified)
-        return FromSeconds(Origin.LastModified->time_since_epoch().count());
+        return std::min(FromSeconds(Origin.LastModified->time_since_epoch().count()), Received);
     return Received;
 }
 

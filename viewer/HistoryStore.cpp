@@ -32,7 +32,7 @@ const QString kSeen = QStringLiteral("seen");
 const QRegularExpression kEntryName("^[0-9a-f]{32}$");
 const QRegularExpression kVersionName("^([0-9]{13}-[0-9a-f]{8})\\.(picture|meta)$");
 const QRegularExpression
-    kTemporaryName("^[0-9]{13}-[0-9a-f]{8}\\.(picture|meta)\\.[A-Za-z0-9]{6}$");
+    kTemporaryName("^([0-9]{13}-[0-9a-f]{8}\\.(picture|meta)|seen)\\.[A-Za-z0-9]{6}$");
 constexpr qint64 kStrayAge = 60 * 60;
 constexpr qint64 kUnseenAge = 7 * 24 * 60 * 60;
 // A change waits this long for another process's, trying again at each step; a lock this old is

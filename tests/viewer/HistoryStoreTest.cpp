@@ -132,6 +132,17 @@ TEST_F(HistoryStoreTest, KeepsTheNewestVersionsOfAnEntryByTheirTime) {
     EXPECT_EQ(Minutes(store), (std::vector<int>{4, 6, 8})) << "another entry's count is its own";
 }
 
+// A server whose clock is ahead: its picture counts as taken when it came, or it would stay the
+// newest for good and every later one would be refused as older.
+TEST_F(HistoryStoreTest, APictureModifiedAfterItCameCountsFromItsArrival) {
+    const THistoryStore store = Store(1);
+    THistoryMeta ahead = Meta(1);
+    ahead.Origin.LastModified = *ahead.Origin.LastModified + std::chrono::hours(24 * 365);
+    ASSERT_EQ(store.Add(kEntry, Bytes(100, 1), ahead), kKept);
+    EXPECT_EQ(store.Add(kEntry, Bytes(100, 2), Meta(2)), kKept);
+    EXPECT_EQ(Minutes(store), (std::vector<int>{1}));
+}
+
 TEST_F(HistoryStoreTest, AFrameReplacesThePictureOfItsTime) {
     const THistoryStore store = Store();
     ASSERT_EQ(store.Add(kOther, Bytes(100, 1), Frame(10)), kKept);
@@ -291,7 +302,7 @@ TEST_F(HistoryStoreTest, TidyingRemovesOldStraysAndEntriesUnseenForAWeekAndNothi
         if (QFile::exists(folder.filePath() + "/" + store.Versions(kEntry).at(0).Id + ".meta"))
             entryFolder = folder.filePath();
     ASSERT_FALSE(entryFolder.isEmpty());
-    const QStringList strays{"1770000000000-0000abcd.picture.Ab12Cd",
+    const QStringList strays{"1770000000000-0000abcd.picture.Ab12Cd", "seen.Xy34Zw",
                              "1770000000000-0000abcd.picture", "1770000000000-0000abce.meta"};
     const QStringList foreign{"notes.txt", "1770000000000-0000abcd.picture.tmp", "lock"};
     for (const QString& name : strays + foreign)
