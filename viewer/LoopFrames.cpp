@@ -8,6 +8,7 @@ TLoopFrames::TLoopFrames(THistoryStore store) : FStore(std::move(store)), FCalls
 
 TLoopFrames::~TLoopFrames() {
     ++FLatest;
+    ++FLatestWhole;
 }
 
 void TLoopFrames::Load(const std::string& entry, QSize drawn) {
@@ -51,16 +52,18 @@ void TLoopFrames::LoadWhole(const std::string& entry, int index,
     if (index < 0 || index >= static_cast<int>(FFrames.size()))
         return;
     const unsigned load = FLatest;
+    const unsigned wanted = ++FLatestWhole;
     const QString id = FFrames[static_cast<std::size_t>(index)].Id;
-    FWorker.Run([this, load, entry, id, done = std::move(done)] {
+    FWorker.Run([this, load, wanted, entry, id, done = std::move(done)] {
+        const auto current = [&] { return FLatest == load && FLatestWhole == wanted; };
         for (const THistoryStore::TVersion& version : FStore.Versions(entry)) {
-            if (version.Id != id || FLatest != load)
+            if (version.Id != id || !current())
                 continue;
             const auto bytes = FStore.Bytes(entry, version);
             TPictureFrame whole = bytes ? TPictureFrame::Decode(*bytes) : TPictureFrame();
             if (!whole.IsNull())
-                FCalls.Post([this, load, done, whole] {
-                    if (load == FLatest)
+                FCalls.Post([this, load, wanted, done, whole] {
+                    if (load == FLatest && wanted == FLatestWhole)
                         done(whole);
                 });
         }

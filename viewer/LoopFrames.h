@@ -40,7 +40,9 @@ public:
     // The frames of the last load that has ended, oldest first.
     const std::vector<TFrame>& Frames() const { return FFrames; }
     // Decodes that frame whole, for a view zoomed in beyond what is held of it, on the loop's
-    // thread; then done(whole) on this thread, unless another load has begun meanwhile. UI thread.
+    // thread; then done(whole) on this thread, unless another load, or another whole frame, has
+    // been asked for meanwhile (a whole decode asked for before it is dropped unstarted). UI
+    // thread.
     void LoadWhole(const std::string& entry, int index,
                    std::function<void(const TPictureFrame&)> done);
 
@@ -52,6 +54,8 @@ private:
     std::vector<TFrame> FFrames;
     // The number of the last load asked for; a load that is not the last stops.
     std::atomic<unsigned> FLatest{0};
+    // The number of the last whole frame asked for; only that one is decoded.
+    std::atomic<unsigned> FLatestWhole{0};
     classlib::TQueuedCalls FCalls;
     // Last: it ends first.
     TSerialWorker FWorker;
