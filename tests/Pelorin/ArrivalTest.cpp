@@ -9,20 +9,18 @@
 
 #include "support/ControlGrab.h"
 #include "support/EventLoop.h"
+#include "support/JpegBody.h"
 #include "support/RawHttpServer.h"
 #include "support/SignalLog.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -43,19 +41,7 @@ constexpr int kHeight = 480;
 
 // A JPEG of noise, large enough that its decoder starts long before its end.
 std::string NoiseJpeg(bool progressive) {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    std::mt19937 random(7);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            image.setPixel(x, y, qRgb(static_cast<int>(random() % 256), (x + y) % 256, x % 256));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
-    writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
-    return bytes.toStdString();
+    return testsupport::NoiseJpeg({kWidth, kHeight}, 7, progressive).toStdString();
 }
 
 // Answers each request with the head and the first `first` bytes of the body at once, and the

@@ -169,6 +169,20 @@ std::shared_ptr<const TDecodedPicture> DecodedWithoutPublishing(const TBytes& by
     return stream.Finish();
 }
 
+// Gives the feed the rest of the bytes and checks how it ends: with the picture a decode without
+// publishing makes, shown complete. Returns what is shown last.
+TSight ExpectFinishedAsWithoutPublishing(TFeed& feed, const TBytes& bytes, std::size_t piece,
+                                         const std::function<void(const TSight&)>& check) {
+    feed.GiveTo(bytes.size(), piece, check);
+    const auto finished = feed.Finish();
+    ExpectSamePicture(finished, DecodedWithoutPublishing(bytes));
+    const TSight last = feed.Arriving().Sight();
+    EXPECT_TRUE(last.Complete);
+    EXPECT_EQ(last.Picture, finished);
+    EXPECT_EQ(last.Percent, 100);
+    return last;
+}
+
 // Where each scan's start-of-scan segment ends.
 std::vector<std::size_t> ScanStarts(const TBytes& bytes) {
     std::vector<std::size_t> ends;
@@ -236,14 +250,7 @@ TEST_P(ArrivingRows, AreTheWholeDecodesRowsFromTheTop) {
             EXPECT_LE(sight.Rows, held);
             check(sight);
         }
-        feed.GiveTo(bytes.size(), piece, check);
-        const auto finished = feed.Finish();
-        ExpectSamePicture(finished, DecodedWithoutPublishing(bytes));
-        const TSight last = feed.Arriving().Sight();
-        EXPECT_TRUE(last.Complete);
-        EXPECT_EQ(last.Picture, finished);
-        EXPECT_EQ(last.Rows, c.Height);
-        EXPECT_EQ(last.Percent, 100);
+        EXPECT_EQ(ExpectFinishedAsWithoutPublishing(feed, bytes, piece, check).Rows, c.Height);
     }
 }
 
@@ -357,13 +364,7 @@ TEST_P(ArrivingScans, AreLibjpegsOutputAfterEachScan) {
             ASSERT_EQ(sight.Scans, scan);
             check(sight);
         }
-        feed.GiveTo(bytes.size(), piece, check);
-        const auto finished = feed.Finish();
-        ExpectSamePicture(finished, DecodedWithoutPublishing(bytes));
-        const TSight last = feed.Arriving().Sight();
-        EXPECT_TRUE(last.Complete);
-        EXPECT_EQ(last.Picture, finished);
-        EXPECT_EQ(last.Percent, 100);
+        ExpectFinishedAsWithoutPublishing(feed, bytes, piece, check);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <stdexcept>
@@ -33,6 +35,23 @@ std::string JpegBody(std::size_t size, QSize pixels, QColor colour) {
         missing -= segment;
     }
     return bare.substr(0, 2) + padding + bare.substr(2);
+}
+
+QByteArray NoiseJpeg(QSize pixels, quint32 seed, bool progressive) {
+    QImage image(pixels, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, random.generate() | 0xff000000u);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image))
+        throw std::runtime_error("Qt cannot write JPEG: " + writer.errorString().toStdString());
+    return bytes;
 }
 
 } // namespace testsupport

@@ -15,18 +15,16 @@
 #include "classlib/Application.h"
 
 #include "support/EventLoop.h"
+#include "support/JpegBody.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,6 +34,7 @@
 #include <optional>
 #include <span>
 
+using testsupport::NoiseJpeg;
 using testsupport::ProcessEventsUntil;
 
 namespace {
@@ -45,22 +44,6 @@ constexpr QSize kPixels{600, 400};
 
 // A JPEG of noise: no two parts of it alike, so that a part of the screen matches it in one place
 // only.
-QByteArray NoiseJpeg(QSize pixels, quint32 seed, bool progressive = false) {
-    QImage image(pixels, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, random.generate() | 0xff000000u);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
-    return bytes;
-}
-
 // The picture's own decode, one image pixel per pixel.
 QImage Decoded(const QByteArray& jpeg) {
     const auto picture =
